@@ -3,6 +3,7 @@
 #include "CQorException.h"
 #include "CommandLog.h"
 #include "ConsoleOutput.h"
+#include "ExactArguments.h"
 #include "Messages.h"
 #include "ParameterText.h"
 
@@ -44,6 +45,7 @@ int RunCommandFrame(const CommandFrame& frame, int argc, char** argv) {
         if (frame.rightsCheck != nullptr && frame.rightsCheck() != ERROR_SUCCESS) {
             throw CQorException(frame.sourceFile, __LINE__, Messages::kInsufficientPermissions);
         }
+        if (!CommandLineConvertsExactly()) RejectCommandLine(frame.sourceFile, __LINE__, frame.usage);
         exitCode = frame.action(argc, argv);
     } catch (const CQorException& error) {
         PrintLine(stderr, error.GetMessageText());

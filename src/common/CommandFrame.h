@@ -16,9 +16,12 @@ struct CommandFrame {
     const char* sourceFile;       // names the frame's records and errors
     RightsCheck rightsCheck;      // nullptr: the command runs for anyone
     bool reportsMemoryExhaustion; // false: a failed allocation is an unexpected error
+    const char* usage;            // printed for a wrong command line
     CommandAction action;
 };
 
+// A command line that did not reach the program exactly in the ANSI code page
+// is a wrong command line, refused before the command looks at it.
 int RunCommandFrame(const CommandFrame& frame, int argc, char** argv);
 
 // Prints the usage text and an empty line on standard error, then raises the

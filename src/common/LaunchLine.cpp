@@ -1,26 +1,65 @@
 #include "LaunchLine.h"
 
-std::string QuoteArgument(const std::string& value) {
+namespace {
+
+// Where the character that starts at `at` ends: a lead byte takes the next
+// byte with it.
+size_t NextCharacter(const std::string& text, size_t at, UINT codePage) {
+    bool lead = IsDBCSLeadByteEx(codePage, static_cast<BYTE>(text[at])) != FALSE;
+    return lead && at + 1 < text.size() ? at + 2 : at + 1;
+}
+
+bool IsSingleByte(const std::string& text, size_t at, size_t next, char character) {
+    return next == at + 1 && text[at] == character;
+}
+
+// Characters of the code page, as a wide conversion counts them; 0 for text
+// that is not valid in it.
+int CharacterCount(const std::string& text, UINT codePage) {
+    return MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, text.data(), static_cast<int>(text.size()), nullptr,
+                               0);
+}
+
+}  // namespace
+
+std::string QuoteArgument(const std::string& value, UINT codePage) {
     std::string quoted = "\"";
     size_t backslashes = 0;
-    for (char character : value) {
-        if (character == '\\') {
+    for (size_t at = 0; at < value.size();) {
+        size_t next = NextCharacter(value, at, codePage);
+        if (IsSingleByte(value, at, next, '\\')) {
             ++backslashes;
-            continue;
+        } else {
+            // Backslashes are plain characters unless a quote follows them.
+            size_t copies = IsSingleByte(value, at, next, '"') ? 2 * backslashes + 1 : backslashes;
+            quoted.append(copies, '\\');
+            quoted.append(value, at, next - at);
+            backslashes = 0;
         }
-        // Backslashes are plain characters unless a quote follows them.
-        size_t copies = character == '"' ? 2 * backslashes + 1 : backslashes;
-        quoted.append(copies, '\\');
-        quoted.push_back(character);
-        backslashes = 0;
+        at = next;
     }
     quoted.append(2 * backslashes, '\\');
     quoted.push_back('"');
     return quoted;
 }
 
-bool CanPassThroughInterpreter(const std::string& value) {
-    return value.find_first_of("\"%\r\n") == std::string::npos;
+bool CanPassThroughInterpreter(const std::string& value, UINT codePage) {
+    if (value.empty()) return true;
+    if (CharacterCount(value, codePage) == 0) return false;
+    for (size_t at = 0; at < value.size();) {
+        size_t next = NextCharacter(value, at, codePage);
+        for (char refused : {'"', '%', '\r', '\n'}) {
+            if (IsSingleByte(value, at, next, refused)) return false;
+        }
+        at = next;
+    }
+    return true;
+}
+
+bool FitsInterpreterLimit(const std::string& line, UINT codePage) {
+    if (line.size() <= kInterpreterLineLimit) return true;
+    int characters = CharacterCount(line, codePage);
+    return characters != 0 && static_cast<size_t>(characters) <= kInterpreterLineLimit;
 }
 
 std::string BuildLaunchLine(const LaunchLine& line) {

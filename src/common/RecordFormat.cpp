@@ -2,6 +2,24 @@
 
 #include <cstdio>
 
+namespace {
+
+// Control characters never stand as the second byte of a double-byte
+// character, so bytes can be looked at one by one in any ANSI code page.
+void AppendVisible(std::string& record, const std::string& text) {
+    for (char character : text) {
+        unsigned char byte = static_cast<unsigned char>(character);
+        if (byte < 0x20 && byte != '\t') {
+            record.push_back('^');
+            record.push_back(static_cast<char>(byte + 0x40));
+        } else {
+            record.push_back(character);
+        }
+    }
+}
+
+}  // namespace
+
 std::string FormatRecord(const SYSTEMTIME& time, DWORD processId, const char* sourceFile, int line,
                          const std::string& message) {
     char stamp[64];
@@ -17,7 +35,7 @@ std::string FormatRecord(const SYSTEMTIME& time, DWORD processId, const char* so
     record.append(stamp, stampLength);
     record.append(sourceFile);
     record.append(lineText, lineLength);
-    record.append(message);
+    AppendVisible(record, message);
     record.append("\r\n");
     return record;
 }

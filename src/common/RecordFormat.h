@@ -1,5 +1,11 @@
 // One command-log record as text: local time to the millisecond, process id,
 // source file, line and message, ended by CRLF. Pure, so it is tested exactly.
+//
+// A record is one line: a line break in a message (an argument may hold one)
+// would start what readers take for a record of its own, and escape sequences
+// would reach the terminal of whoever shows the log. Every control character
+// below 0x20 but the tab is written in caret notation instead: "^" and the
+// character 0x40 above it, so CR is "^M", LF "^J" and ESC "^[".
 #pragma once
 
 #include <windows.h>

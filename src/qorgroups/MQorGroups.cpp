@@ -34,17 +34,17 @@ int CopyGroupCommand(int argc, char** argv) {
 
 int LaunchAdapterClass(const CopyGroupRequest& request, CommandRunner run) {
     CommandLog log;
-    InstallationDirectories directories = LookUpInstallationDirectories();
+    InstallationDirectories directories = LookUpInstallationDirectories(kSourceFile);
     LaunchLine line{AdapterClassPath(directories),
                     "-Dcom.velcora.aldren.qvx.vdl.sysprop=" +
                         QuoteArgument(directories.moduleDir + "\\sys\\sys.properties"),
                     kCopyGroupClass,
                     {directories.adapterDir, directories.moduleDir + "\\", "", request.subCommand, request.option,
                      request.groupName, request.suboption}};
-    return RunLaunchLine(kSourceFile, BuildLaunchLine(line), run);
+    return RunLaunchLine(kSourceFile, kUsage, BuildLaunchLine(line), run);
 }
 
 int RunQorGroups(int argc, char** argv, RightsCheck rightsCheck) {
-    CommandFrame frame{kSourceFile, rightsCheck, true, &CopyGroupCommand};
+    CommandFrame frame{kSourceFile, rightsCheck, true, kUsage, &CopyGroupCommand};
     return RunCommandFrame(frame, argc, argv);
 }

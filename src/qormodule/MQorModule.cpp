@@ -38,6 +38,6 @@ int RunQorModule(int argc, char** argv, ModuleLookup pathLookup, ModuleLookup ve
     lookUpVersion = versionLookup;
     // Reading the registry needs no rights of its own, and a failed allocation
     // is reported as an unexpected error.
-    CommandFrame frame{kSourceFile, nullptr, false, &ModuleInformationCommand};
+    CommandFrame frame{kSourceFile, nullptr, false, kUsage, &ModuleInformationCommand};
     return RunCommandFrame(frame, argc, argv);
 }

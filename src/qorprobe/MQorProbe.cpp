@@ -21,13 +21,13 @@ int DeviceListingCommand(int argc, char** argv) {
 
 int LaunchAdapterClass(const std::string& address, CommandRunner run) {
     CommandLog log;
-    InstallationDirectories directories = LookUpInstallationDirectories();
+    InstallationDirectories directories = LookUpInstallationDirectories(kSourceFile);
     LaunchLine line{AdapterClassPath(directories), "", kDeviceListingClass,
                     {directories.adapterDir, address, directories.moduleDir + "\\"}};
-    return RunLaunchLine(kSourceFile, BuildLaunchLine(line), run);
+    return RunLaunchLine(kSourceFile, kUsage, BuildLaunchLine(line), run);
 }
 
 int RunQorProbe(int argc, char** argv, RightsCheck rightsCheck) {
-    CommandFrame frame{kSourceFile, rightsCheck, true, &DeviceListingCommand};
+    CommandFrame frame{kSourceFile, rightsCheck, true, kUsage, &DeviceListingCommand};
     return RunCommandFrame(frame, argc, argv);
 }

@@ -27,7 +27,7 @@ int ThrowStandardException(int, char**) { throw std::runtime_error("broken"); }
 int ThrowInteger(int, char**) { throw 42; }
 
 int RunFrame(bool reportsMemoryExhaustion, CommandAction action, int argc, char** argv) {
-    CommandFrame frame{kSourceFile, &Allow, reportsMemoryExhaustion, action};
+    CommandFrame frame{kSourceFile, &Allow, reportsMemoryExhaustion, "usage", action};
     return RunCommandFrame(frame, argc, argv);
 }
 

@@ -43,22 +43,19 @@ TEST_F(LaunchResultTest, RunsWithoutComspec) {
     EXPECT_EQ(MessagesOf(ReadLogRecords()).size(), 4u);
 }
 
-// Wine's system() does not fall back to cmd.exe when COMSPEC names a program
-// that is not there: the interpreter cannot be started at all.
-TEST_F(LaunchResultTest, InterpreterThatCannotStartIsUnexpected) {
+// As the C runtime's system() does on Windows: when COMSPEC names a program
+// that cannot be started, the system's own interpreter runs the line.
+TEST_F(LaunchResultTest, InterpreterThatCannotStartGivesWayToTheSystemOne) {
     Environment environment = CommandEnvironment();
     environment["COMSPEC"] = Root() + "\\missing\\cmd.exe";
     ProgramResult result = RunGroups({"query"}, environment);
 
-    EXPECT_EQ(result.exitCode, 1u);
-    EXPECT_EQ(result.err, PrintedMessage("qor0011 An unexpected error occurred."));
-    EXPECT_TRUE(JavaReceived().empty());
-    std::vector<LogRecord> records = ReadLogRecords();
-    ASSERT_EQ(records.size(), 4u);
-    EXPECT_EQ(records[1].message.rfind(StartRecordText("java.exe -cp "), 0), 0u) << records[1].message;
-    EXPECT_EQ(records[2].message, "qor0011 An unexpected error occurred.");
-    EXPECT_EQ(records[2].sourceFile, kGroupsSource);
-    EXPECT_EQ(records[3].message, EndRecordText(1));
+    EXPECT_EQ(result.exitCode, 0u);
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(ClassArguments().size(), 7u);
+    std::vector<std::string> messages = MessagesOf(ReadLogRecords());
+    ASSERT_EQ(messages.size(), 4u);
+    EXPECT_EQ(messages[2], EndRecordText(0));
 }
 
 // The start record is cut, the launch record and the class are not.

@@ -151,6 +151,19 @@ TEST_P(ModuleNotInstalledTest, PrintsOnlyTheLookupsMessage) {
                                         EndRecord(1)}));
 }
 
+// A fullwidth hyphen-minus (U+FF0D) has "-" as its best fit in code page 1252:
+// "\uff0dpath" would otherwise be taken for "-path".
+TEST_F(WrongCommandLineTest, ALookAlikeOptionIsRefused) {
+    ProgramResult result = RunProgram(ProgramPath("qormodule"), L"qormodule \uff0dpath", CommandEnvironment(), Root());
+
+    EXPECT_EQ(result.exitCode, 1u);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, kUsageError);
+    std::vector<LogRecord> records = ReadLogRecords();
+    ASSERT_EQ(records.size(), 3u);
+    EXPECT_EQ(DescribedRecord(records[1].sourceFile, records[1].message), ModuleRecord(kArgumentsIncorrect));
+}
+
 INSTANTIATE_TEST_SUITE_P(Options, ModuleNotInstalledTest, ::testing::Values(kPath, kVersion),
                          [](const ::testing::TestParamInfo<OptionSource>& info) {
                              return std::string(info.param.option + 1);

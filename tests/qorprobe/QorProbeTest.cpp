@@ -27,7 +27,7 @@ std::string LookupRecord(const std::string& message) { return DescribedRecord(kL
 std::string StartRecord(const std::vector<std::string>& arguments) {
     std::string parameter = "qorprobe ";
     for (const std::string& argument : arguments) parameter += argument + " ";
-    return ProbeRecord(kStarted + parameter);
+    return ProbeRecord(kStarted + AsRecorded(parameter));
 }
 
 std::string EndRecord(int code) { return ProbeRecord(kEnded + std::to_string(code)); }
@@ -80,15 +80,20 @@ TEST_F(QorProbeTest, AClassResultOtherThanZeroIsOnlyLogged) {
                                         ProbeRecord(kEnded + std::string("2")), EndRecord(1)}));
 }
 
-TEST_F(QorProbeTest, AnInterpreterThatCannotStartIsAnUnexpectedError) {
-    Environment environment = CommandEnvironment();
-    environment["COMSPEC"] = Root() + "\\no-such-interpreter.exe";
+// An interpreter that ends with -1 cannot be told from one that never
+// started: the stand-in plays the interpreter named by COMSPEC here.
+TEST_F(QorProbeTest, AnInterpreterResultOfMinusOneIsAnUnexpectedError) {
+    Environment environment = CommandEnvironment(-1);
+    const std::string interpreter = JoinPath(ProgramsDirectory(), "fakejava\\java.exe");
+    environment["COMSPEC"] = interpreter;
     ProgramResult result = RunCommand("qorprobe", {"192.0.2.1"}, environment);
 
     EXPECT_EQ(result.exitCode, 1u);
     EXPECT_EQ(result.out, "");
     EXPECT_EQ(result.err, std::string(kUnexpectedError) + "\r\n");
-    EXPECT_FALSE(JavaStarted());
+    std::vector<std::string> received = JavaReceived();
+    ASSERT_FALSE(received.empty());
+    EXPECT_EQ(received[0], "\"" + interpreter + "\" /d /v:off /c " + ExpectedLaunchLine("192.0.2.1"));
     // No result record: there was no result.
     EXPECT_EQ(DescribeRecords(ReadLogRecords()),
               (std::vector<std::string>{StartRecord({"192.0.2.1"}), ProbeRecord(kStarted + ExpectedLaunchLine("192.0.2.1")),
@@ -110,8 +115,10 @@ TEST_F(QorProbeTest, AMissingJavaLeavesTheInterpretersCodeInTheLog) {
                                         ProbeRecord(kEnded + std::string("9009")), EndRecord(1)}));
 }
 
-TEST_F(QorProbeTest, TheLaunchRecordHoldsTheWholeLineHoweverLong) {
-    std::string address(3000, 'a');
+class LongAddressTest : public QorProbeTest, public ::testing::WithParamInterface<size_t> {};
+
+TEST_P(LongAddressTest, TheLaunchRecordHoldsTheWholeLine) {
+    std::string address(GetParam(), 'a');
     ProgramResult result = RunCommand("qorprobe", {address});
 
     EXPECT_EQ(result.exitCode, 0u);
@@ -123,6 +130,41 @@ TEST_F(QorProbeTest, TheLaunchRecordHoldsTheWholeLineHoweverLong) {
     EXPECT_EQ(records[1].message, kStarted + ExpectedLaunchLine(address));
     EXPECT_EQ(ClassArguments(), (std::vector<std::string>{AdapterDir(), address, ModuleDir() + "\\"}));
 }
+
+INSTANTIATE_TEST_SUITE_P(Lengths, LongAddressTest, ::testing::Values(3000, 7000));
+
+// The interpreter takes at most 8191 characters; Wine's reports success for a
+// longer line that it never ran.
+TEST_F(QorProbeTest, ALineTooLongForTheInterpreterIsAWrongCommandLine) {
+    std::string address(8100, 'a');
+    ProgramResult result = RunCommand("qorprobe", {address});
+
+    EXPECT_EQ(result.exitCode, 1u);
+    EXPECT_EQ(result.err, kUsageError);
+    EXPECT_FALSE(JavaStarted());
+    std::vector<LogRecord> records = ReadLogRecords();
+    ASSERT_EQ(records.size(), 3u);
+    EXPECT_EQ(DescribedRecord(records[1].sourceFile, records[1].message), ProbeRecord(kArgumentsIncorrect));
+    EXPECT_EQ(records[2].message, kEnded + std::string("1"));
+}
+
+// A character the ANSI code page cannot hold would reach the class as a
+// look-alike: "storage-\u03a9" as "storage-O", U+FF02 as a double quote.
+class InexactAddressTest : public QorProbeTest, public ::testing::WithParamInterface<std::wstring> {};
+
+TEST_P(InexactAddressTest, IsAWrongCommandLine) {
+    ProgramResult result = RunProgram(ProgramPath("qorprobe"), L"qorprobe " + GetParam(), CommandEnvironment(), Root());
+
+    EXPECT_EQ(result.exitCode, 1u);
+    EXPECT_EQ(result.err, kUsageError);
+    EXPECT_FALSE(JavaStarted());
+    std::vector<LogRecord> records = ReadLogRecords();
+    ASSERT_EQ(records.size(), 3u);
+    EXPECT_EQ(records[1].message, kArgumentsIncorrect);
+}
+
+INSTANTIATE_TEST_SUITE_P(Addresses, InexactAddressTest,
+                         ::testing::Values(std::wstring(L"storage-\u03a9"), std::wstring(L"\"a\uff02 & calc\"")));
 
 // Any single argument is the address, whatever it looks like, and reaches the
 // class unchanged.
@@ -157,7 +199,10 @@ INSTANTIATE_TEST_SUITE_P(
                       AddressCase{"host\\", "host\\\\"}, AddressCase{"host\\\\", "host\\\\\\\\"},
                       AddressCase{"\\\\server\\share\\", "\\\\server\\share\\\\"},
                       // Inside the address they stand as they are.
-                      AddressCase{"a\\b", "a\\b"}));
+                      AddressCase{"a\\b", "a\\b"},
+                      // The class receives an escape sequence as it is; the log
+                      // shows it in caret notation.
+                      AddressCase{"a\x1b[31mb", "a^[[31mb"}));
 
 // None, or more than one argument: the usage text and the error, nothing started.
 class WrongArgumentCountTest : public QorProbeTest,
@@ -194,7 +239,10 @@ TEST_P(RefusedCharacterTest, PrintsTheUsageAndStartsNothing) {
 
 INSTANTIATE_TEST_SUITE_P(Characters, RefusedCharacterTest,
                          ::testing::Values("\"", "192.0.2.1\" & echo injected > x \"", "%PATH%", "100%",
-                                           "192.0.2.1\r", "192.0.2.1\nx", "a\\\"b"));
+                                           "192.0.2.1\r", "192.0.2.1\nx", "a\\\"b",
+                                           // The start record shows it on its own line, not as a record.
+                                           "x\r\n2026/12/12 10:00:00.000 1 ..\\..\\src\\qorprobe\\MQorProbe 1 "
+                                           "qor0101 Execution of the command ended. Return code=0"));
 
 // A caller the rights check refuses sees only that, whatever the command line.
 class RefusedCallerTest : public QorProbeTest, public ::testing::WithParamInterface<std::vector<std::string>> {};

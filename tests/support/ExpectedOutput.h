@@ -45,6 +45,23 @@ inline std::string AsCaptured(const std::string& text) {
     return captured;
 }
 
+// A message as a record shows it: every control character but the tab in
+// caret notation ("^M" for CR, "^J" for LF, "^[" for ESC), so a record stays
+// one line.
+inline std::string AsRecorded(const std::string& message) {
+    std::string shown;
+    for (char character : message) {
+        unsigned char byte = static_cast<unsigned char>(character);
+        if (byte < 0x20 && character != '\t') {
+            shown += '^';
+            shown += static_cast<char>(byte + 0x40);
+        } else {
+            shown += character;
+        }
+    }
+    return shown;
+}
+
 inline std::string StartRecordText(const std::string& parameterText) {
     return kStarted + parameterText;
 }

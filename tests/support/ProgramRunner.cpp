@@ -21,6 +21,14 @@ UniqueFile OpenInheritable(const std::string& path, DWORD access, DWORD disposit
                                   FILE_ATTRIBUTE_NORMAL, nullptr));
 }
 
+std::wstring ToWide(const std::string& text) {
+    if (text.empty()) return {};
+    int length = MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+    std::wstring wide(static_cast<size_t>(length), L'\0');
+    MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), wide.data(), length);
+    return wide;
+}
+
 std::string EnvironmentBlock(const Environment& environment) {
     std::string block;
     for (const auto& [name, value] : environment) {
@@ -33,14 +41,24 @@ std::string EnvironmentBlock(const Environment& environment) {
 
 }  // namespace
 
-Environment CurrentEnvironment() {
+Environment ParseEnvironmentBlock(const std::string& block) {
     Environment environment;
-    char* strings = GetEnvironmentStringsA();
-    for (const char* entry = strings; *entry != '\0'; entry += strlen(entry) + 1) {
-        std::string text = entry;
+    for (size_t start = 0; start < block.size() && block[start] != '\0';) {
+        size_t end = block.find('\0', start);
+        if (end == std::string::npos) end = block.size();
+        std::string text = block.substr(start, end - start);
         size_t equals = text.find('=', 1);  // names such as "=C:" begin with '='
         if (equals != std::string::npos) environment[text.substr(0, equals)] = text.substr(equals + 1);
+        start = end + 1;
     }
+    return environment;
+}
+
+Environment CurrentEnvironment() {
+    char* strings = GetEnvironmentStringsA();
+    const char* end = strings;
+    while (*end != '\0') end += strlen(end) + 1;
+    Environment environment = ParseEnvironmentBlock(std::string(static_cast<const char*>(strings), end));
     FreeEnvironmentStringsA(strings);
     return environment;
 }
@@ -61,27 +79,33 @@ std::string JoinCommandLine(const std::vector<std::string>& arguments) {
 
 RunningProgram::RunningProgram(const std::string& program, const std::string& commandLine,
                                const Environment& environment, const std::string& workingDirectory)
+    : RunningProgram(program, ToWide(commandLine), environment, workingDirectory) {}
+
+RunningProgram::RunningProgram(const std::string& program, const std::wstring& commandLine,
+                               const Environment& environment, const std::string& workingDirectory)
     : outPath_(NewTemporaryFile("out")), errPath_(NewTemporaryFile("err")) {
     UniqueFile input = OpenInheritable("NUL", GENERIC_READ, OPEN_EXISTING);
     UniqueFile output = OpenInheritable(outPath_, GENERIC_WRITE, CREATE_ALWAYS);
     UniqueFile error = OpenInheritable(errPath_, GENERIC_WRITE, CREATE_ALWAYS);
 
-    STARTUPINFOA startup = {};
-    startup.cb = sizeof startup;
-    startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdInput = input.get();
-    startup.hStdOutput = output.get();
-    startup.hStdError = error.get();
+    STARTUPINFOW startupWide = {};
+    startupWide.cb = sizeof startupWide;
+    startupWide.dwFlags = STARTF_USESTDHANDLES;
+    startupWide.hStdInput = input.get();
+    startupWide.hStdOutput = output.get();
+    startupWide.hStdError = error.get();
 
     std::string block = EnvironmentBlock(environment);
-    std::string line = commandLine;  // CreateProcessA may write into it
+    std::wstring line = commandLine;  // CreateProcessW may write into it
     PROCESS_INFORMATION started = {};
     // Wine now and then fails a start with ERROR_INTERNAL_ERROR when the
     // machine is loaded; the same start then goes through. Nothing of the
     // program has run in that case, so trying again changes no result.
     for (int attempt = 1;; ++attempt) {
-        if (CreateProcessA(program.c_str(), line.data(), nullptr, nullptr, TRUE, 0, block.data(),
-                           workingDirectory.empty() ? nullptr : workingDirectory.c_str(), &startup, &started)) {
+        // An ANSI environment block: no CREATE_UNICODE_ENVIRONMENT.
+        if (CreateProcessW(ToWide(program).c_str(), line.data(), nullptr, nullptr, TRUE, 0, block.data(),
+                           workingDirectory.empty() ? nullptr : ToWide(workingDirectory).c_str(), &startupWide,
+                           &started)) {
             break;
         }
         DWORD error = GetLastError();
@@ -112,6 +136,11 @@ ProgramResult RunningProgram::Wait() {
 }
 
 ProgramResult RunProgram(const std::string& program, const std::string& commandLine, const Environment& environment,
+                         const std::string& workingDirectory) {
+    return RunningProgram(program, commandLine, environment, workingDirectory).Wait();
+}
+
+ProgramResult RunProgram(const std::string& program, const std::wstring& commandLine, const Environment& environment,
                          const std::string& workingDirectory) {
     return RunningProgram(program, commandLine, environment, workingDirectory).Wait();
 }

@@ -20,6 +20,9 @@ using Environment = std::map<std::string, std::string, CaseInsensitiveLess>;
 
 // The test program's own environment, to start from.
 Environment CurrentEnvironment();
+// An environment block as Windows keeps it: "NAME=value" strings, each ended
+// by a NUL.
+Environment ParseEnvironmentBlock(const std::string& block);
 
 struct ProgramResult {
     DWORD exitCode = 0;
@@ -36,6 +39,10 @@ class RunningProgram {
 public:
     RunningProgram(const std::string& program, const std::string& commandLine, const Environment& environment,
                    const std::string& workingDirectory = "");
+    // A wide command line, as a caller of CreateProcessW hands it over: the
+    // program sees characters that its ANSI code page may not hold.
+    RunningProgram(const std::string& program, const std::wstring& commandLine, const Environment& environment,
+                   const std::string& workingDirectory = "");
     RunningProgram(RunningProgram&&) = default;
     ~RunningProgram();
 
@@ -49,4 +56,6 @@ private:
 };
 
 ProgramResult RunProgram(const std::string& program, const std::string& commandLine, const Environment& environment,
+                         const std::string& workingDirectory = "");
+ProgramResult RunProgram(const std::string& program, const std::wstring& commandLine, const Environment& environment,
                          const std::string& workingDirectory = "");

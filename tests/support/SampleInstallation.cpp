@@ -56,6 +56,7 @@ Environment SampleInstallation::CommandEnvironment(int javaExit) const {
     environment["PATH"] = JoinPath(ProgramsDirectory(), "fakejava") + ";" + environment["PATH"];
     environment["QORTEST_JAVA_RECORD"] = JavaRecordPath();
     environment["QORTEST_JAVA_EXIT"] = std::to_string(javaExit);
+    environment["QORTEST_JAVA_LOG"] = LogPath();
     return environment;
 }
 
@@ -69,6 +70,12 @@ std::vector<std::string> SampleInstallation::JavaReceived() const {
     }
     return received;
 }
+
+Environment SampleInstallation::JavaEnvironment() const {
+    return ParseEnvironmentBlock(ReadFileBytes(JavaRecordPath() + ".environment"));
+}
+
+std::string SampleInstallation::LogAsJavaFoundIt() const { return ReadFileBytes(JavaRecordPath() + ".log"); }
 
 ProgramResult SampleInstallation::RunCommand(const std::string& program, const std::vector<std::string>& arguments,
                                              const Environment& environment) const {

@@ -38,6 +38,9 @@ protected:
     // What the stand-in received: [0] its whole command line, then argv[0..].
     // Empty when it did not run.
     std::vector<std::string> JavaReceived() const;
+    // The stand-in's environment, and the log as it found it when it started.
+    Environment JavaEnvironment() const;
+    std::string LogAsJavaFoundIt() const;
 
     // Runs one of the built programs ("qorgroups", ...) with argument 0 as a
     // user types it, then `arguments`, quoted where needed.

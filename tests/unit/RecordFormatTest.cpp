@@ -46,9 +46,15 @@ INSTANTIATE_TEST_SUITE_P(
         // An empty message leaves the line number, one blank and the line end.
         RecordCase{Time(2026, 12, 31, 23, 59, 59, 999), 4294967295u, "s", -3, "",
                    "2026/12/31 23:59:59.999 4294967295 s -3 \r\n"},
-        // A line break inside the message is written as it is.
+        // A record is one line: line breaks and the other control characters
+        // of a message are written in caret notation, a tab as it is.
         RecordCase{Time(999, 10, 10, 10, 10, 10, 10), 1, "s", 1, "first\r\nsecond\nthird",
-                   "999/10/10 10:10:10.010 1 s 1 first\r\nsecond\nthird\r\n"}));
+                   "999/10/10 10:10:10.010 1 s 1 first^M^Jsecond^Jthird\r\n"},
+        RecordCase{Time(2026, 1, 2, 3, 4, 5, 6), 7, "s", 8,
+                   "Parameter=x\n2026/01/02 03:04:05.006 7 s 9 qor0101 Return code=0",
+                   "2026/01/02 03:04:05.006 7 s 8 Parameter=x^J2026/01/02 03:04:05.006 7 s 9 qor0101 Return code=0\r\n"},
+        RecordCase{Time(2026, 1, 2, 3, 4, 5, 6), 7, "s", 8, std::string("\x1b[2J\x01\x1f\t\x7f\x95\x5c", 10),
+                   "2026/01/02 03:04:05.006 7 s 8 ^[[2J^A^_\t\x7f\x95\x5c\r\n"}));
 
 TEST(LogSizeLimitTest, RotatesOnlyPastOneMebibyte) {
     EXPECT_FALSE(IsLogOverLimit(0, 0));

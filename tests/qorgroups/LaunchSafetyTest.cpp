@@ -1,0 +1,233 @@
+// qorgroups runs elevated and hands its arguments and two registry folders to
+// the command interpreter: what reaches the interpreter and the class, and
+// what is refused before anything starts.
+#include "QorGroupsFixture.h"
+
+#include "Files.h"
+#include "InstallationKeys.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using LaunchSafetyTest = QorGroupsTest;
+
+std::string StandInPath() { return JoinPath(ProgramsDirectory(), "fakejava\\java.exe"); }
+
+// The launch line as the launch record holds it.
+std::string LaunchLineOf(const std::vector<LogRecord>& records) {
+    if (records.size() < 2 || records[1].message.rfind(kStarted, 0) != 0) return {};
+    return records[1].message.substr(std::strlen(kStarted));
+}
+
+TEST_F(LaunchSafetyTest, TheInterpreterSkipsAutoRunAndDelayedExpansion) {
+    Environment environment = CommandEnvironment();
+    environment["COMSPEC"] = StandInPath();
+    ProgramResult result = RunGroups({"add", "-g", "GRP!PATH!"}, environment);
+
+    EXPECT_EQ(result.exitCode, 0u);
+    std::vector<std::string> received = JavaReceived();
+    ASSERT_FALSE(received.empty()) << "the interpreter named by COMSPEC did not start";
+    std::string launchLine = LaunchLineOf(ReadLogRecords());
+    ASSERT_FALSE(launchLine.empty());
+    EXPECT_EQ(received[0], "\"" + StandInPath() + "\" /d /v:off /c " + launchLine);
+}
+
+// Windows' interpreter then never looks for java.exe in the working folder;
+// Wine's looks there all the same, which lets the planted program show what
+// it was handed.
+TEST_F(LaunchSafetyTest, APlantedJavaIsNotLookedForInTheWorkingFolder) {
+    ASSERT_TRUE(CopyFileA(StandInPath().c_str(), (Root() + "\\java.exe").c_str(), FALSE));
+    Environment environment = CommandEnvironment();
+    environment["PATH"] = "C:\\windows\\system32;C:\\windows";
+    environment["QORTEST_CALLERS_OWN"] = "kept as it is";
+    RunGroups({"query"}, environment);
+
+    ASSERT_FALSE(JavaReceived().empty()) << "Wine's interpreter no longer runs a program from the working folder";
+    Environment seen = JavaEnvironment();
+    EXPECT_EQ(seen.count("NoDefaultCurrentDirectoryInExePath"), 1u);
+    EXPECT_EQ(seen["QORTEST_CALLERS_OWN"], "kept as it is");
+    EXPECT_EQ(seen["PATH"], environment["PATH"]);
+}
+
+// Only -1 means that no interpreter ran; any other code is the class's.
+struct ResultCase {
+    const char* name;
+    int classExit;
+    unsigned exitCode;
+    std::string err;
+    std::vector<std::string> launchMessages;  // after the launch record, before the end record
+};
+
+void PrintTo(const ResultCase& resultCase, std::ostream* out) { *out << resultCase.name; }
+
+class LaunchResultCodeTest : public QorGroupsTest, public ::testing::WithParamInterface<ResultCase> {};
+
+TEST_P(LaunchResultCodeTest, IsRecordedAndTurnedIntoTheExitCode) {
+    ProgramResult result = RunGroups({"query"}, CommandEnvironment(GetParam().classExit));
+
+    EXPECT_EQ(result.exitCode, GetParam().exitCode);
+    EXPECT_EQ(result.err, GetParam().err);
+    std::vector<std::string> messages = MessagesOf(ReadLogRecords());
+    std::vector<std::string> expected = GetParam().launchMessages;
+    expected.push_back(EndRecordText(static_cast<int>(GetParam().exitCode)));
+    ASSERT_GE(messages.size(), 2u);
+    EXPECT_EQ(std::vector<std::string>(messages.begin() + 2, messages.end()), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Codes, LaunchResultCodeTest,
+    ::testing::Values(ResultCase{"Zero", 0, 0, "", {EndRecordText(0)}},
+                      ResultCase{"MinusTwo", -2, 1, "", {EndRecordText(-2)}},
+                      // Indistinguishable from an interpreter that did not start.
+                      ResultCase{"MinusOne", -1, 1, PrintedMessage(kUnexpectedError), {kUnexpectedError}}),
+    [](const ::testing::TestParamInfo<ResultCase>& info) { return std::string(info.param.name); });
+
+// The class finds the launch already in the log when it starts.
+TEST_F(LaunchSafetyTest, TheLaunchIsRecordedBeforeTheClassStarts) {
+    RunGroups({"query"});
+
+    std::vector<LogRecord> all = ReadLogRecords();
+    std::vector<LogRecord> found = ParseLogRecords(LogAsJavaFoundIt());
+    ASSERT_EQ(all.size(), 4u);
+    ASSERT_EQ(found.size(), 2u);
+    EXPECT_EQ(found[1].message, all[1].message);
+}
+
+// The interpreter takes at most 8191 characters; a longer line would not run
+// (Wine's interpreter even reports success for it).
+class LaunchLineLengthTest : public QorGroupsTest, public ::testing::WithParamInterface<size_t> {
+protected:
+    // A group name that makes the launch line exactly `length` characters.
+    std::string NameForLineLength(size_t length) const {
+        std::string empty = "java.exe -cp \"" + AdapterDir() + "SrmAdapter.jar\" -Dcom.velcora.aldren.qvx.vdl.sysprop=\"" +
+                            ModuleDir() + "\\sys\\sys.properties\" " + kCopyGroupClass + " \"" + AdapterDir() +
+                            "\\\" \"" + ModuleDir() + "\\\\\" \"\" \"add\" \"-g\" \"\" \"\"";
+        std::string name;
+        while (name.size() < length - empty.size()) name += std::to_string(name.size()) + "-";
+        name.resize(length - empty.size());
+        return name;
+    }
+};
+
+TEST_F(LaunchLineLengthTest, ALineTheInterpreterTakesReachesTheClassWhole) {
+    std::string name = NameForLineLength(8191);
+    ProgramResult result = RunGroups({"add", "-g", name});
+
+    EXPECT_EQ(result.exitCode, 0u);
+    // Wine's interpreter warns of a line this long, and runs it whole.
+    EXPECT_EQ(result.err.find("qor0"), std::string::npos) << result.err.substr(0, 200);
+    EXPECT_EQ(LaunchLineOf(ReadLogRecords()).size(), 8191u);
+    std::vector<std::string> arguments = ClassArguments();
+    ASSERT_EQ(arguments.size(), 7u);
+    EXPECT_EQ(arguments[5], name);
+}
+
+TEST_F(LaunchLineLengthTest, ALongerLineIsAWrongCommandLine) {
+    std::string name = NameForLineLength(8192);
+    ProgramResult result = RunGroups({"add", "-g", name});
+
+    EXPECT_EQ(result.exitCode, 1u);
+    EXPECT_EQ(result.err, RejectedLineOutput());
+    EXPECT_TRUE(JavaReceived().empty());
+    std::vector<LogRecord> records = ReadLogRecords();
+    ASSERT_EQ(records.size(), 3u);
+    EXPECT_EQ(records[1].message, kArgumentsIncorrect);
+    EXPECT_EQ(records[1].sourceFile, kGroupsSource);
+    EXPECT_EQ(records[2].message, EndRecordText(1));
+}
+
+// A character the ANSI code page cannot hold would reach the class as "?" or
+// as a look-alike: the command line is refused as a whole.
+struct WideLineCase {
+    const char* name;
+    std::wstring commandLine;
+};
+
+void PrintTo(const WideLineCase& wideCase, std::ostream* out) { *out << wideCase.name; }
+
+class InexactCommandLineTest : public QorGroupsTest, public ::testing::WithParamInterface<WideLineCase> {};
+
+TEST_P(InexactCommandLineTest, IsAWrongCommandLine) {
+    ProgramResult result = RunProgram(ProgramPath("qorgroups"), GetParam().commandLine, CommandEnvironment(), Root());
+
+    EXPECT_EQ(result.exitCode, 1u);
+    EXPECT_EQ(result.err, RejectedLineOutput());
+    EXPECT_TRUE(JavaReceived().empty());
+    std::vector<std::string> messages = MessagesOf(ReadLogRecords());
+    ASSERT_EQ(messages.size(), 3u);
+    EXPECT_EQ(messages[1], kArgumentsIncorrect);
+    EXPECT_EQ(messages[2], EndRecordText(1));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, InexactCommandLineTest,
+    ::testing::Values(WideLineCase{"OmegaInTheGroupName", L"qorgroups add -g \"\u03a91\""},
+                      // Its best fit is a double quote.
+                      WideLineCase{"FullwidthQuotationMark", L"qorgroups add -g GRP\uff02"},
+                      WideLineCase{"FullwidthPercentSign", L"qorgroups add -g \uff05PATH\uff05"},
+                      WideLineCase{"FullwidthLetterInTheSubCommand", L"qorgroups \uff51uery"},
+                      WideLineCase{"NoCounterpartAtAll", L"qorgroups add -g \u30bd"}),
+    [](const ::testing::TestParamInfo<WideLineCase>& info) { return std::string(info.param.name); });
+
+TEST_F(LaunchSafetyTest, AnArgumentTheCodePageHoldsStillRuns) {
+    ProgramResult result = RunProgram(ProgramPath("qorgroups"), L"qorgroups add -g Gr\u00fcppe", CommandEnvironment(),
+                                      Root());
+
+    EXPECT_EQ(result.exitCode, 0u);
+    std::vector<std::string> arguments = ClassArguments();
+    ASSERT_EQ(arguments.size(), 7u);
+    EXPECT_EQ(arguments[5], "Gr\xfcppe");
+}
+
+// A registry folder the interpreter would reinterpret is an unexpected
+// registry result: nothing starts.
+struct FolderCase {
+    const char* name;
+    const char* value;  // "InstallPath" or "PathName"
+    const char* key;
+    std::string inside;  // put into the sample folder's name
+    bool logged;         // the log lies below InstallPath: some names cannot be files
+};
+
+void PrintTo(const FolderCase& folderCase, std::ostream* out) { *out << folderCase.name; }
+
+class RefusedFolderTest : public QorGroupsTest, public ::testing::WithParamInterface<FolderCase> {};
+
+TEST_P(RefusedFolderTest, IsAnUnexpectedErrorAndStartsNothing) {
+    const FolderCase& folder = GetParam();
+    bool adapter = std::strcmp(folder.value, "InstallPath") == 0;
+    std::string stored = adapter ? Root() + "\\SRM" + folder.inside + "\\" : ModuleDir() + folder.inside;
+    SetRegistryString(RegistryView::Bits64, folder.key, folder.value, stored);
+    if (adapter && folder.logged) MakeDirectories(stored + kAdapterSubdirectory + "log");
+    ProgramResult result = RunGroups({"query"});
+
+    EXPECT_EQ(result.exitCode, 1u);
+    EXPECT_EQ(result.err, PrintedMessage(kUnexpectedError));
+    EXPECT_TRUE(JavaReceived().empty());
+    if (!folder.logged) return;
+    std::string log = adapter ? ReadFileBytes(stored + kAdapterSubdirectory + "log\\sracmd.log") : ReadLog();
+    std::vector<LogRecord> records = ParseLogRecords(log);
+    ASSERT_EQ(records.size(), 3u);
+    EXPECT_EQ(records[1].message, kUnexpectedError);
+    EXPECT_EQ(records[1].sourceFile, kGroupsSource);
+    EXPECT_EQ(records[2].message, EndRecordText(1));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Folders, RefusedFolderTest,
+    ::testing::Values(FolderCase{"AdapterFolderWithQuote", "InstallPath", kRecoveryManagerKey, "\" & calc & \"", false},
+                      FolderCase{"AdapterFolderWithPercent", "InstallPath", kRecoveryManagerKey, "%TEMP%", true},
+                      FolderCase{"AdapterFolderWithLineFeed", "InstallPath", kRecoveryManagerKey, "\nx", false},
+                      FolderCase{"ModuleFolderWithQuote", "PathName", kModulePathKey, "\" & calc & \"", true},
+                      FolderCase{"ModuleFolderWithPercent", "PathName", kModulePathKey, "%TEMP%", true},
+                      FolderCase{"ModuleFolderWithCarriageReturn", "PathName", kModulePathKey, "\rx", true},
+                      FolderCase{"ModuleFolderWithLineFeed", "PathName", kModulePathKey, "\nx", true}),
+    [](const ::testing::TestParamInfo<FolderCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
