@@ -13,6 +13,7 @@ struct FailureCase {
     const char* name;
     const char* frameCase;
     const char* message;
+    const char* sourceFile = kQorGroupsSource;
 };
 
 class FrameFailureTest : public SampleInstallation, public ::testing::WithParamInterface<FailureCase> {
@@ -32,7 +33,8 @@ TEST_P(FrameFailureTest, PrintsItsMessageAndEndsTheRunWithOne) {
     EXPECT_EQ(result.exitCode, 1u);
     EXPECT_EQ(result.out, "");
     EXPECT_EQ(result.err, AsCaptured(std::string(GetParam().message) + "\n"));
-    ExpectRunRecords(ReadLogRecords(), {StartRecordText("frame_harness query "), GetParam().message, EndRecordText(1)});
+    ExpectRunRecords(ReadLogRecords(), {StartRecordText("frame_harness query "), GetParam().message, EndRecordText(1)},
+                     GetParam().sourceFile);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -42,7 +44,11 @@ INSTANTIATE_TEST_SUITE_P(
         // A frame without a memory handler reports it as any other failure.
         FailureCase{"OutOfMemoryUnreported", "bad_alloc_unreported", "qor0011 An unexpected error occurred."},
         FailureCase{"StandardException", "runtime_error", "qor0011 An unexpected error occurred."},
-        FailureCase{"NoException", "int", "qor0011 An unexpected error occurred."}),
+        FailureCase{"NoException", "int", "qor0011 An unexpected error occurred."},
+        // The real commands pass their memory handler to the frame.
+        FailureCase{"QorGroupsOutOfMemory", "qorgroups_bad_alloc", "qor0012 A memory allocation failed."},
+        FailureCase{"QorProbeOutOfMemory", "qorprobe_bad_alloc", "qor0012 A memory allocation failed.",
+                    kQorProbeSource}),
     [](const ::testing::TestParamInfo<FailureCase>& info) { return info.param.name; });
 
 // A caller that the rights check refuses learns only that, whatever the

@@ -11,13 +11,16 @@
 
 inline constexpr char kQorGroupsSource[] = "..\\..\\src\\qorgroups\\MQorGroups";
 
-// The log holds exactly these messages, all from one process and from
-// qorgroups' frame source.
-inline void ExpectRunRecords(const std::vector<LogRecord>& records, const std::vector<std::string>& messages) {
+inline constexpr char kQorProbeSource[] = "..\\..\\src\\qorprobe\\MQorProbe";
+
+// The log holds exactly these messages, all from one process and from one
+// frame's source (qorgroups' unless said otherwise).
+inline void ExpectRunRecords(const std::vector<LogRecord>& records, const std::vector<std::string>& messages,
+                             const char* sourceFile = kQorGroupsSource) {
     ASSERT_EQ(records.size(), messages.size());
     for (size_t index = 0; index < records.size(); ++index) {
         EXPECT_EQ(records[index].message, messages[index]) << "record " << index;
-        EXPECT_EQ(records[index].sourceFile, kQorGroupsSource) << "record " << index;
+        EXPECT_EQ(records[index].sourceFile, sourceFile) << "record " << index;
         EXPECT_EQ(records[index].processId, records[0].processId) << "record " << index;
     }
 }

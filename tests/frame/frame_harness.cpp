@@ -5,9 +5,12 @@
 //   bad_alloc_unreported    the same in a frame without a memory handler
 //   runtime_error           an action that throws a standard exception
 //   int                     an action that throws something that is no exception
+//   qorgroups_bad_alloc     qorgroups itself, running out of memory in its rights check
+//   qorprobe_bad_alloc      qorprobe itself, the same
 // The frame names qorgroups' source, as qorgroups' frame does.
 #include "CommandFrame.h"
 #include "MQorGroups.h"
+#include "MQorProbe.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -23,6 +26,7 @@ DWORD Refuse() { return ERROR_ACCESS_DENIED; }
 DWORD Allow() { return ERROR_SUCCESS; }
 
 int RunOutOfMemory(int, char**) { throw std::bad_alloc(); }
+DWORD CheckOutOfMemory() { throw std::bad_alloc(); }
 int ThrowStandardException(int, char**) { throw std::runtime_error("broken"); }
 int ThrowInteger(int, char**) { throw 42; }
 
@@ -41,6 +45,8 @@ int main(int argc, char** argv) {
     if (std::strcmp(frameCase, "bad_alloc_unreported") == 0) return RunFrame(false, &RunOutOfMemory, argc, argv);
     if (std::strcmp(frameCase, "runtime_error") == 0) return RunFrame(true, &ThrowStandardException, argc, argv);
     if (std::strcmp(frameCase, "int") == 0) return RunFrame(true, &ThrowInteger, argc, argv);
+    if (std::strcmp(frameCase, "qorgroups_bad_alloc") == 0) return RunQorGroups(argc, argv, &CheckOutOfMemory);
+    if (std::strcmp(frameCase, "qorprobe_bad_alloc") == 0) return RunQorProbe(argc, argv, &CheckOutOfMemory);
     std::fprintf(stderr, "frame_harness: unknown QORTEST_FRAME_CASE \"%s\"\n", frameCase);
     return 99;
 }

@@ -77,6 +77,9 @@ INSTANTIATE_TEST_SUITE_P(
         GrammarCase{"RemoveCgNotest", {"remove", "-cg", "G", "-notest"}, kRejected},
         GrammarCase{"AddGNotest", {"add", "-g", "G", "-notest"}, kRejected},
         GrammarCase{"AddSgNotest", {"add", "-sg", "G", "-notest"}, kRejected},
+        GrammarCase{"AddBgNotest", {"add", "-bg", "G", "-notest"}, kRejected},
+        GrammarCase{"ChangeBgNotest", {"change", "-bg", "G", "-notest"}, kRejected},
+        GrammarCase{"ChangeGNotest", {"change", "-g", "G", "-notest"}, kRejected},
         GrammarCase{"AddCgOtherFourth", {"add", "-cg", "G", "-test"}, kRejected},
         GrammarCase{"AddCgCapitalisedFourth", {"add", "-cg", "G", "-NOTEST"}, kRejected},
         GrammarCase{"AddCgEmptyFourth", {"add", "-cg", "G", ""}, kRejected},
@@ -90,7 +93,9 @@ INSTANTIATE_TEST_SUITE_P(
         GrammarCase{"NameWithCarriageReturn", {"add", "-g", "a\rb"}, kRejected},
         GrammarCase{"NameWithLineFeed", {"add", "-g", "a\nb"}, kRejected},
         GrammarCase{"NotestLineNameWithQuote", {"add", "-cg", "\"", "-notest"}, kRejected},
-        GrammarCase{"NotestLineNameWithPercent", {"change", "-cg", "50%", "-notest"}, kRejected}),
+        GrammarCase{"NotestLineNameWithPercent", {"change", "-cg", "50%", "-notest"}, kRejected},
+        // Any other control character reaches the class as it is.
+        GrammarCase{"NameWithEscape", {"add", "-g", "a\x1b[2Jb"}, Request("add", "-g", "a\x1b[2Jb", "")}),
     [](const ::testing::TestParamInfo<GrammarCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

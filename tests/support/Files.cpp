@@ -31,8 +31,9 @@ void WriteFileBytes(const std::string& path, const std::string& bytes) {
 bool FileExists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
 void MakeDirectories(const std::string& path) {
-    for (size_t at = path.find('\\', 3); at != std::string::npos; at = path.find('\\', at + 1)) {
-        CreateDirectoryA(path.substr(0, at).c_str(), nullptr);
+    // By characters: in a double-byte code page a second byte may be 0x5C.
+    for (const char* at = path.c_str() + (path.size() > 3 ? 3 : path.size()); *at != '\0'; at = CharNextA(at)) {
+        if (*at == '\\') CreateDirectoryA(path.substr(0, at - path.c_str()).c_str(), nullptr);
     }
     CreateDirectoryA(path.c_str(), nullptr);
 }

@@ -1,0 +1,121 @@
+// The commands on a Japanese host: ANSI code page 932, whose double-byte
+// characters often have 0x5C (the backslash) as their second byte, and local
+// time nine hours ahead of UTC. CTest runs this program with LC_ALL and TZ
+// set, from which Wine takes both; LOCPATH points at a ja_JP.UTF-8 locale of
+// the build's own, without which Wine could not name files outside ASCII.
+#include "QorGroupsFixture.h"
+
+#include "Files.h"
+#include "InstallationKeys.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+class JapaneseHostTest : public QorGroupsTest {
+protected:
+    void SetUp() override {
+        QorGroupsTest::SetUp();
+        if (IsSkipped()) return;
+        if (GetACP() != 932) GTEST_SKIP() << "runs under code page 932 (LC_ALL=ja_JP.UTF-8)";
+    }
+};
+
+// 0x95 0x5C and 0x83 0x5C are single characters of 932 ending in 0x5C.
+struct GroupNameCase {
+    const char* name;
+    std::string groupName;
+};
+
+void PrintTo(const GroupNameCase& nameCase, std::ostream* out) { *out << nameCase.name; }
+
+class DoubleByteGroupNameTest : public JapaneseHostTest, public ::testing::WithParamInterface<GroupNameCase> {};
+
+TEST_P(DoubleByteGroupNameTest, ReachesTheClassWithTheArgumentsAfterIt) {
+    ProgramResult result = RunGroups({"add", "-cg", GetParam().groupName, "-notest"});
+
+    EXPECT_EQ(result.exitCode, 0u);
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(ClassArguments(), (std::vector<std::string>{AdapterDir(), ModuleDir() + "\\", "", "add", "-cg",
+                                                          GetParam().groupName, "-notest"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, DoubleByteGroupNameTest,
+    ::testing::Values(GroupNameCase{"TrailByteAtTheEnd", "\x95\x5c"}, GroupNameCase{"KatakanaSo", "\x83\x5c"},
+                      GroupNameCase{"TwoCharacters", "\x95\x5c\x83\x5c"},
+                      GroupNameCase{"RealBackslashAfterTrailByte", "GRP\x95\x5c\\"},
+                      GroupNameCase{"BlankInside", "\x95\x5c \x83\x5c"}),
+    [](const ::testing::TestParamInfo<GroupNameCase>& info) { return std::string(info.param.name); });
+
+TEST_F(JapaneseHostTest, TheProbeAddressReachesTheClassWhole) {
+    ProgramResult result = RunCommand("qorprobe", {"\x83\x5c"});
+
+    EXPECT_EQ(result.exitCode, 0u);
+    EXPECT_EQ(result.err, "");
+    std::vector<std::string> received = JavaReceived();
+    ASSERT_EQ(received.size(), 8u);
+    EXPECT_EQ(std::vector<std::string>(received.begin() + 5, received.end()),
+              (std::vector<std::string>{AdapterDir(), "\x83\x5c", ModuleDir() + "\\"}));
+}
+
+TEST_F(JapaneseHostTest, AModuleFolderEndingInATrailByteGainsOneBackslash) {
+    const std::string module = ModuleDir() + "\x83\x5c";
+    SetRegistryString(RegistryView::Bits64, kModulePathKey, "PathName", module);
+    ProgramResult result = RunGroups({"query"});
+
+    EXPECT_EQ(result.exitCode, 0u);
+    EXPECT_EQ(JavaArguments(),
+              (std::vector<std::string>{"-cp", AdapterDir() + "SrmAdapter.jar",
+                                        "-Dcom.velcora.aldren.qvx.vdl.sysprop=" + module + "\\sys\\sys.properties",
+                                        kCopyGroupClass, AdapterDir(), module + "\\", "", "query", "", "", ""}));
+}
+
+TEST_F(JapaneseHostTest, AnAdapterFolderWithTrailBytesIsUsedAndLoggedIn) {
+    const std::string installPath = Root() + "\\SRM\x95\x5c\x83\x5c\\";
+    const std::string adapter = installPath + kAdapterSubdirectory;
+    MakeDirectories(adapter + "log");
+    SetRegistryString(RegistryView::Bits64, kRecoveryManagerKey, "InstallPath", installPath);
+    ProgramResult result = RunCommand("qorprobe", {"192.0.2.1"});
+
+    EXPECT_EQ(result.exitCode, 0u);
+    std::vector<std::string> received = JavaReceived();
+    ASSERT_EQ(received.size(), 8u);
+    EXPECT_EQ(received[3], adapter + "SrmAdapter.jar");
+    EXPECT_EQ(received[5], adapter);
+    EXPECT_EQ(ParseLogRecords(ReadFileBytes(adapter + "log\\sracmd.log")).size(), 4u);
+
+}
+
+// Records carry the host's local time, not UTC.
+TEST_F(JapaneseHostTest, RecordsCarryLocalTime) {
+    SYSTEMTIME local;
+    SYSTEMTIME utc;
+    GetLocalTime(&local);
+    GetSystemTime(&utc);
+    ASSERT_NE(local.wHour, utc.wHour) << "local time is UTC here: TZ did not reach Wine";
+    RunCommand("qormodule", {"-version"});
+    SYSTEMTIME after;
+    GetLocalTime(&after);
+
+    char before[32];
+    char later[32];
+    std::snprintf(before, sizeof before, "%04u/%02u/%02u %02u:%02u", local.wYear, local.wMonth, local.wDay,
+                  local.wHour, local.wMinute);
+    std::snprintf(later, sizeof later, "%04u/%02u/%02u %02u:%02u", after.wYear, after.wMonth, after.wDay, after.wHour,
+                  after.wMinute);
+    std::vector<LogRecord> records = ReadLogRecords();
+    ASSERT_EQ(records.size(), 2u);
+    for (const LogRecord& record : records) {
+        std::string minute = record.stamp.substr(0, 16);
+        EXPECT_TRUE(minute >= before && minute <= later) << record.stamp << " is not between " << before << " and "
+                                                         << later;
+    }
+}
+
+}  // namespace
