@@ -22,7 +22,7 @@ commit_time=$(git -C "$repository" log -1 --format=%ct "$commit")
 # The certificate is valid from a day before the commit, since the signatures
 # carry the commit's time.
 key="$work/key"
-faketime -f "@$((commit_time - 86400))" openssl req -x509 -newkey rsa:2048 -nodes -days 3650 \
+faketime "@$((commit_time - 86400))" openssl req -x509 -newkey rsa:2048 -nodes -days 3650 \
   -subj "/CN=qor throwaway test signer" -addext "extendedKeyUsage=codeSigning" \
   -keyout "$key/key.pem" -out "$key/cert.pem" 2>/dev/null
 password="throwaway $$"
