@@ -54,9 +54,9 @@ run_msiexec() {
   echo "$status"
 }
 
-# The uninstall entries in both registry views (Windows' installer writes a
-# 32-bit package's entry in the 64-bit view, Wine's in the 32-bit one) and
-# the folder the package remembers. Only entries count: Wine's msiexec leaves
+# The uninstall entries in both registry views (Wine's installer writes a
+# 32-bit package's entry in the 32-bit one; the test need not depend on it)
+# and the folder the package remembers. Only entries count: Wine's msiexec leaves
 # an empty Uninstall key behind once a package was installed.
 uninstall_entries() {
   local view
