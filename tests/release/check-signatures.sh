@@ -4,7 +4,7 @@
 # verifies against the throwaway certificate, with the product's description
 # and the commit's time; one changed byte breaks it; without the signature
 # each program is the one built. The unsigned release carries none and says
-# so in one line.
+# so in one line. Half a key stops the release.
 set -euo pipefail
 
 work=$(cd "$1" && pwd)
@@ -23,7 +23,7 @@ scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 mkdir "$scratch/signed" "$scratch/unsigned"
 (cd "$scratch/signed" && unzip -q "$clone/dist/$QOR_PACKAGE_FILE_NAME.zip")
-(cd "$scratch/unsigned" && unzip -q "$clone/unsigned-dist/$QOR_PACKAGE_FILE_NAME.zip")
+(cd "$scratch/unsigned" && unzip -q "$work/unsigned-dist/$QOR_PACKAGE_FILE_NAME.zip")
 
 commit_time=$(git -C "$clone" log -1 --format=%ct)
 signing_time="Signing time: $(LC_ALL=C TZ=UTC date -d "@$commit_time" '+%b %e %H:%M:%S %Y GMT')"
@@ -77,15 +77,35 @@ for program in "${programs[@]}"; do
 done
 check_signed "$clone/dist/$QOR_PACKAGE_FILE_NAME.msi" "$(cabinet_offset "$clone/dist/$QOR_PACKAGE_FILE_NAME.msi")"
 
-for file in "${programs[@]/#/$scratch/unsigned/}" "$clone/unsigned-dist/$QOR_PACKAGE_FILE_NAME.msi"; do
+for file in "${programs[@]/#/$scratch/unsigned/}" "$work/unsigned-dist/$QOR_PACKAGE_FILE_NAME.msi"; do
   if osslsigncode extract-signature -in "$file" -out "$scratch/signature" >/dev/null 2>&1; then
     fail "$(basename "$file") of the unsigned release carries a signature"
   fi
   rm -f "$scratch/signature"
 done
-said=$(grep -c 'unsigned' "$clone/unsigned.out" || true)
-[ "$said" -eq 1 ] && grep -qx 'The release is unsigned: set QOR_SIGN_PKCS12 and QOR_SIGN_PASSWORD to sign it.' "$clone/unsigned.out" ||
-  fail "the unsigned run did not say so in one line:"$'\n'"$(cat "$clone/unsigned.out")"
+! grep -q '^Warning' "$work/unsigned.out" || fail "a clean clone was taken for a changed work tree"
+said=$(grep -c 'unsigned' "$work/unsigned.out" || true)
+[ "$said" -eq 1 ] && grep -qx 'The release is unsigned: set QOR_SIGN_PKCS12 and QOR_SIGN_PASSWORD to sign it.' "$work/unsigned.out" ||
+  fail "the unsigned run did not say so in one line:"$'\n'"$(cat "$work/unsigned.out")"
+
+# Half a key must stop the release before it touches dist/, or it would
+# quietly make an unsigned release of what was meant to be signed.
+refusals=(
+  "QOR_SIGN_PKCS12=$work/key/key.p12|set both QOR_SIGN_PKCS12 and QOR_SIGN_PASSWORD to sign, or neither"
+  "QOR_SIGN_PASSWORD=x|set both QOR_SIGN_PKCS12 and QOR_SIGN_PASSWORD to sign, or neither"
+  "QOR_SIGN_PKCS12=$work/key/missing.p12 QOR_SIGN_PASSWORD=x|QOR_SIGN_PKCS12 names no file: $work/key/missing.p12"
+)
+for refusal in "${refusals[@]}"; do
+  settings=${refusal%%|*}
+  expected="release: ${refusal#*|}"
+  status=0
+  # shellcheck disable=SC2086 # the settings are words for env
+  output=$(cd "$clone" && env -u QOR_SIGN_PKCS12 -u QOR_SIGN_PASSWORD $settings scripts/release 2>&1) || status=$?
+  if [ "$status" -eq 0 ] || [ "$output" != "$expected" ]; then
+    fail "with $settings alone the release ended with $status and said:"$'\n'"$output"$'\n'"expected: $expected"
+  fi
+done
+(cd "$clone/dist" && sha256sum --quiet -c SHA256SUMS) || fail "a refused release changed dist/"
 
 [ "$failures" -eq 0 ] || exit 1
 echo "signatures of ${programs[*]} and $QOR_PACKAGE_FILE_NAME.msi verify and break on a changed byte"

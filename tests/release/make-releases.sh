@@ -4,8 +4,9 @@
 # Makes the releases that the other release tests examine, each with
 # scripts/release in a clean clone of the repository's HEAD:
 #   <work>/key/                throwaway signing certificate, key and password
-#   <work>/a/                  clone built now; dist/ signed, unsigned-dist/ not,
-#                              unsigned.out what the unsigned run printed
+#   <work>/a/                  clone built now; dist/ signed
+#   <work>/unsigned-dist/      the same clone's release without a key, and
+#   <work>/unsigned.out        what that run printed
 #   <work>/elsewhere/deeper/b/ clone built two days later by its clock, in a
 #                              far time zone and under umask 077; dist/ signed
 #   <work>/older/              clone set to version 0.0.1; dist/ signed
@@ -42,9 +43,9 @@ signed_release() {
 clone "$work/a"
 (
   cd "$work/a"
-  env -u QOR_SIGN_PKCS12 -u QOR_SIGN_PASSWORD scripts/release >"$work/a/unsigned.out" 2>&1 ||
-    { cat "$work/a/unsigned.out"; exit 1; }
-  mv dist unsigned-dist
+  env -u QOR_SIGN_PKCS12 -u QOR_SIGN_PASSWORD scripts/release >"$work/unsigned.out" 2>&1 ||
+    { cat "$work/unsigned.out"; exit 1; }
+  mv dist "$work/unsigned-dist"
   signed_release env
 )
 
