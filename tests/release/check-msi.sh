@@ -56,8 +56,8 @@ run_msiexec() {
 
 # The uninstall entries in both registry views (Wine's installer writes a
 # 32-bit package's entry in the 32-bit one; the test need not depend on it)
-# and the folder the package remembers. Only entries count: Wine's msiexec leaves
-# an empty Uninstall key behind once a package was installed.
+# and the folder the package remembers. Only entries count: Wine's msiexec
+# leaves an empty Uninstall key behind once a package was installed.
 uninstall_entries() {
   local view
   for view in 32 64; do
