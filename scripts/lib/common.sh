@@ -6,12 +6,16 @@ QOR_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 cd "$QOR_ROOT"
 
 QOR_PACKAGES=(cmake make binutils g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix wine wine64 googletest locales tzdata)
+# What scripts/release needs beyond the build tools, and its tests with it.
+QOR_RELEASE_PACKAGES=(git zip unzip wixl msitools osslsigncode faketime openssl)
 
-# Installs whatever of the build and test tools is missing.
+# qor_install_packages [package...]: installs whatever of the given packages
+# (by default the build and test tools) is missing.
 qor_install_packages() {
   local missing=()
   local package
-  for package in "${QOR_PACKAGES[@]}"; do
+  [ $# -gt 0 ] || set -- "${QOR_PACKAGES[@]}"
+  for package in "$@"; do
     dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")
   done
   [ ${#missing[@]} -eq 0 ] && return 0

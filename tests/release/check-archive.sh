@@ -18,7 +18,7 @@ fail() {
 
 if [ ! -f "$archive" ]; then
   echo "FAIL: no release archive at $archive"
-  echo "      make it with: cmake --build --preset mingw-x86 --target package"
+  echo "      make it with: scripts/release"
   exit 1
 fi
 

@@ -1,0 +1,176 @@
+#!/usr/bin/env bash
+# check-msi.sh <work folder of make-releases.sh>
+# The signed packages under Wine's msiexec, in a throwaway prefix of their
+# own: an installation into the default folder and its removal; an older
+# version installed into an adapter folder whose path holds blanks, upgraded
+# in place, a downgrade refused, and the removal of what is left. Every
+# installation holds the archive's programs and guide byte for byte and one
+# Add/Remove Programs entry; every removal leaves the files and the uninstall
+# entries as they were, the adapter's log and its backup included.
+set -euo pipefail
+
+work=$(cd "$1" && pwd)
+source "$(dirname "$0")/../../scripts/lib/common.sh"
+
+newer="$work/a"
+older="$work/older"
+source "$newer/build/mingw-x86/release.env"
+newer_version=$QOR_VERSION
+newer_msi="$newer/dist/$QOR_PACKAGE_FILE_NAME.msi"
+newer_zip="$newer/dist/$QOR_PACKAGE_FILE_NAME.zip"
+source "$older/build/mingw-x86/release.env"
+older_version=$QOR_VERSION
+older_msi="$older/dist/$QOR_PACKAGE_FILE_NAME.msi"
+older_zip="$older/dist/$QOR_PACKAGE_FILE_NAME.zip"
+installed_files=(qorgroups.exe qormodule.exe qorprobe.exe admin-guide.md)
+failures=0
+
+fail() {
+  echo "FAIL: $*"
+  failures=$((failures + 1))
+}
+
+scratch=$(mktemp -d)
+export WINEPREFIX="$work/wineprefix"
+rm -rf "$WINEPREFIX"
+qor_start_wine
+trap 'qor_stop_wine; rm -rf "$scratch"' EXIT
+
+drive_c="$WINEPREFIX/drive_c"
+default_folder="$drive_c/Program Files (x86)/qor"
+default_windows_folder='C:\Program Files (x86)\qor\'
+adapter_folder="$drive_c/Program Files/VMware/VMware vCenter Site Recovery Manager/storage/sra/VelcoraTessavarManager"
+adapter_windows_folder='C:\Program Files\VMware\VMware vCenter Site Recovery Manager\storage\sra\VelcoraTessavarManager\'
+uninstall_key='HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\Uninstall'
+
+wine_path() {
+  printf 'Z:%s' "$1" | tr / '\\'
+}
+
+# run_msiexec <arguments...>: msiexec's exit code, which Wine cuts to 8 bits.
+run_msiexec() {
+  local status=0
+  "$QOR_WINE" msiexec "$@" /qn >/dev/null 2>&1 </dev/null || status=$?
+  echo "$status"
+}
+
+# The uninstall entries in both registry views (Wine's installer writes a
+# 32-bit package's entry in the 32-bit one; the test need not depend on it)
+# and the folder the package remembers. Only entries count: Wine's msiexec
+# leaves an empty Uninstall key behind once a package was installed.
+uninstall_entries() {
+  local view
+  for view in 32 64; do
+    "$QOR_WINE" reg query "$uninstall_key" /reg:$view 2>/dev/null | tr -d '\r' |
+      grep -F "${uninstall_key/HKLM/HKEY_LOCAL_MACHINE}\\" | sed "s/^/view $view: /" || true
+  done
+  "$QOR_WINE" reg query 'HKLM\SOFTWARE\Velcora' /s /reg:32 2>/dev/null | tr -d '\r' | grep -v '^$' || true
+}
+
+# Everything on drive C: folders by name, files by name, size and time of
+# change.
+file_tree() {
+  (cd "$drive_c" && find . -type d -printf '%y %p\n' -o -printf '%y %p %s %T@\n' | LC_ALL=C sort)
+}
+
+state() {
+  file_tree
+  uninstall_entries
+}
+
+registry_value() {
+  "$QOR_WINE" reg query "$1" /v "$2" /reg:"$3" 2>/dev/null | tr -d '\r' | sed -n "s/^ *$2 *REG_[A-Z_]* *//p"
+}
+
+# check_installed <folder> <its Windows name> <zip> <version>: the folder holds
+# the archive's files byte for byte; one entry in Add/Remove Programs shows
+# the product, version and publisher; the package remembers the folder.
+check_installed() {
+  local folder=$1 windows_folder=$2 zip=$3 version=$4 file
+  rm -rf "$scratch/unzipped"
+  mkdir "$scratch/unzipped"
+  (cd "$scratch/unzipped" && unzip -q "$zip")
+  for file in "${installed_files[@]}"; do
+    cmp -s "$folder/$file" "$scratch/unzipped/$file" || fail "$version: $folder/$file is not the archive's $file"
+  done
+
+  local entries=() view key
+  for view in 32 64; do
+    while read -r key; do
+      [ "$(registry_value "$key" DisplayName $view)" = "$QOR_PRODUCT_NAME" ] && entries+=("$view $key")
+    done < <("$QOR_WINE" reg query "$uninstall_key" /reg:$view 2>/dev/null | tr -d '\r' | grep -F "${uninstall_key/HKLM/HKEY_LOCAL_MACHINE}\\" || true)
+  done
+  if [ ${#entries[@]} -ne 1 ]; then
+    fail "$version: ${#entries[@]} Add/Remove Programs entries named \"$QOR_PRODUCT_NAME\": ${entries[*]}"
+  else
+    view=${entries[0]%% *}
+    key=${entries[0]#* }
+    [ "$(registry_value "$key" DisplayVersion "$view")" = "$version" ] ||
+      fail "$version: Add/Remove Programs shows version $(registry_value "$key" DisplayVersion "$view")"
+    [ "$(registry_value "$key" Publisher "$view")" = "$QOR_PUBLISHER" ] ||
+      fail "$version: Add/Remove Programs shows publisher $(registry_value "$key" Publisher "$view")"
+  fi
+
+  [ "$(registry_value 'HKLM\SOFTWARE\Velcora\qor' InstallDir 32)" = "$windows_folder" ] ||
+    fail "$version: the package remembers $(registry_value 'HKLM\SOFTWARE\Velcora\qor' InstallDir 32), not $windows_folder"
+}
+
+# expect_status <what> <expected> <actual>
+expect_status() {
+  [ "$3" = "$2" ] || fail "$1 ended with $3, expected $2"
+}
+
+expect_state() {
+  local what=$1 before=$2
+  state >"$scratch/after"
+  if ! diff -u "$before" "$scratch/after" >"$scratch/difference"; then
+    fail "$what did not leave the files and uninstall entries as they were:"$'\n'"$(cat "$scratch/difference")"
+  fi
+}
+
+# Windows always has the installer's cache folder; Wine makes it at the first
+# installation.
+mkdir -p "$drive_c/windows/Installer"
+
+echo "default folder: install $newer_version, uninstall with the package"
+state >"$scratch/fresh"
+expect_status "installing $newer_version" 0 "$(run_msiexec /i "$(wine_path "$newer_msi")")"
+check_installed "$default_folder" "$default_windows_folder" "$newer_zip" "$newer_version"
+expect_status "uninstalling $newer_version" 0 "$(run_msiexec /x "$(wine_path "$newer_msi")")"
+expect_state "uninstalling from the default folder" "$scratch/fresh"
+
+echo "adapter folder: install $older_version, upgrade to $newer_version, refuse $older_version, uninstall by product code"
+mkdir -p "$adapter_folder/log"
+echo "adapter class archive" >"$adapter_folder/SrmAdapter.jar"
+printf 'a record of the log\r\n' >"$adapter_folder/log/sracmd.log"
+printf 'a record of the backup\r\n' >"$adapter_folder/log/sracmd.log.bak"
+state >"$scratch/adapter"
+sha256sum "$adapter_folder/SrmAdapter.jar" "$adapter_folder"/log/* >"$scratch/adapter-files"
+
+expect_status "installing $older_version" 0 \
+  "$(run_msiexec /i "$(wine_path "$older_msi")" "INSTALLDIR=$adapter_windows_folder")"
+check_installed "$adapter_folder" "$adapter_windows_folder" "$older_zip" "$older_version"
+
+expect_status "upgrading to $newer_version" 0 "$(run_msiexec /i "$(wine_path "$newer_msi")")"
+check_installed "$adapter_folder" "$adapter_windows_folder" "$newer_zip" "$newer_version"
+[ ! -e "$default_folder" ] || fail "the upgrade installed into the default folder instead of in place"
+
+# 1603, the installer's failure, cut to 8 bits by Wine. The log shows that
+# the downgrade check refused it; the message it shows is in the package.
+expect_status "installing $older_version over $newer_version" 67 \
+  "$(run_msiexec /i "$(wine_path "$older_msi")" /l*v "$(wine_path "$scratch/downgrade.log")")"
+grep -aq 'WIX_DOWNGRADE_DETECTED = {' "$scratch/downgrade.log" ||
+  fail "the downgrade was refused, but not by the downgrade check"
+downgrade_condition=$(printf 'NOT WIX_DOWNGRADE_DETECTED\t%s' \
+  "A newer version of [ProductName] is already installed. Uninstall it before you install version $older_version.")
+msiinfo export "$older_msi" LaunchCondition | tr -d '\r' | grep -qxF "$downgrade_condition" ||
+  fail "the package has no clear downgrade message: $(msiinfo export "$older_msi" LaunchCondition)"
+check_installed "$adapter_folder" "$adapter_windows_folder" "$newer_zip" "$newer_version"
+
+product_code=$(msiinfo export "$newer_msi" Property | sed -n 's/^ProductCode\t//p' | tr -d '\r')
+expect_status "uninstalling $newer_version by its product code" 0 "$(run_msiexec /x "$product_code")"
+expect_state "uninstalling from the adapter folder" "$scratch/adapter"
+sha256sum --quiet -c "$scratch/adapter-files" || fail "the uninstall changed the adapter's own files"
+
+[ "$failures" -eq 0 ] || exit 1
+echo "the packages install, upgrade, refuse a downgrade and uninstall cleanly"
