@@ -25,11 +25,11 @@ std::string EnvironmentValue(const char* name) {
 }
 
 // The system folder's cmd.exe by its full path: a bare "cmd.exe" would be
-// looked for in the current folder first.
+// looked for in the current folder first. Empty when the folder is unknown.
 std::string SystemInterpreter() {
     char folder[MAX_PATH];
     UINT length = GetSystemDirectoryA(folder, sizeof folder);
-    if (length == 0 || length >= sizeof folder) return "cmd.exe";
+    if (length == 0 || length >= sizeof folder) return {};
     return std::string(folder, length) + "\\cmd.exe";
 }
 
@@ -65,6 +65,7 @@ int RunThroughInterpreter(const char* commandLine) {
     // line is not run a second time.
     std::optional<int> result;
     if (!comspec.empty()) result = RunInterpreter(comspec, commandLine);
-    if (!result) result = RunInterpreter(SystemInterpreter(), commandLine);
+    std::string systemInterpreter = SystemInterpreter();
+    if (!result && !systemInterpreter.empty()) result = RunInterpreter(systemInterpreter, commandLine);
     return result.value_or(-1);
 }
