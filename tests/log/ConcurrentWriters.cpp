@@ -136,7 +136,9 @@ void RunWritersEndingSomeAndCheckTheLog(const ConcurrentWriters& run, const Writ
              {backup, log.substr(0, lastLineEnd == std::string::npos ? 0 : lastLineEnd + 2)}) {
             for (const LogRecord& record : ParseLogRecords(bytes)) ParseWriterRecord(record);
         }
-        if (!backup.empty()) EXPECT_GT(backup.size(), static_cast<size_t>(kLogSizeLimit));
+        if (!backup.empty()) {
+            EXPECT_GT(backup.size(), static_cast<size_t>(kLogSizeLimit));
+        }
         startAll();
     };
 
