@@ -13,17 +13,6 @@ namespace {
 
 constexpr char kRecordSource[] = "..\\..\\src\\common\\CommandLogTest";
 
-// Log bytes of an exact size (48 at least), made of whole lines, so that what
-// is copied and what is appended can be told apart.
-std::string LogOfSize(size_t size) {
-    std::string bytes;
-    const std::string line = "2014/03/05 08:04:09.007 1 ..\\..\\src\\x 1 filler\r\n";
-    while (bytes.size() + line.size() <= size) bytes += line;
-    // The last line is lengthened to make up the size.
-    bytes.insert(bytes.size() - 2, size - bytes.size(), '#');
-    return bytes;
-}
-
 std::string TemporaryPath(const std::string& backupPath) { return CommandLog::TemporaryBackupPath(backupPath); }
 
 // Opens a file with no sharing at all, as another program that locks it out.
