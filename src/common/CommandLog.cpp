@@ -24,11 +24,13 @@ LogState& State() {
 constexpr DWORD kCopyBufferSize = 2048;
 
 bool ReadAt(HANDLE file, ULONGLONG offset, char* buffer, DWORD size) {
-    OVERLAPPED at = {};
-    at.Offset = static_cast<DWORD>(offset);
-    at.OffsetHigh = static_cast<DWORD>(offset >> 32);
+    LONG high = static_cast<LONG>(offset >> 32);
+    if (SetFilePointer(file, static_cast<LONG>(offset), &high, FILE_BEGIN) == INVALID_SET_FILE_POINTER &&
+        GetLastError() != NO_ERROR) {
+        return false;
+    }
     DWORD bytesRead = 0;
-    return ReadFile(file, buffer, size, &bytesRead, &at) && bytesRead == size;
+    return ReadFile(file, buffer, size, &bytesRead, nullptr) && bytesRead == size;
 }
 
 bool CutAt(HANDLE file, ULONGLONG size) {
