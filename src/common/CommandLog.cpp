@@ -23,24 +23,21 @@ LogState& State() {
 
 constexpr DWORD kCopyBufferSize = 2048;
 
-bool ReadAt(HANDLE file, ULONGLONG offset, char* buffer, DWORD size) {
+bool SeekTo(HANDLE file, ULONGLONG offset) {
     LONG high = static_cast<LONG>(offset >> 32);
-    if (SetFilePointer(file, static_cast<LONG>(offset), &high, FILE_BEGIN) == INVALID_SET_FILE_POINTER &&
-        GetLastError() != NO_ERROR) {
-        return false;
-    }
-    DWORD bytesRead = 0;
-    return ReadFile(file, buffer, size, &bytesRead, nullptr) && bytesRead == size;
+    SetLastError(NO_ERROR);
+    return SetFilePointer(file, static_cast<LONG>(offset), &high, FILE_BEGIN) != INVALID_SET_FILE_POINTER ||
+           GetLastError() == NO_ERROR;
 }
 
-bool CutAt(HANDLE file, ULONGLONG size) {
-    LONG high = static_cast<LONG>(size >> 32);
-    if (SetFilePointer(file, static_cast<LONG>(size), &high, FILE_BEGIN) == INVALID_SET_FILE_POINTER &&
-        GetLastError() != NO_ERROR) {
-        return false;
-    }
-    return SetEndOfFile(file) != FALSE;
+// A seek and a plain read: under Wine a read at an OVERLAPPED offset costs
+// several times as much, and this runs for every record.
+bool ReadAt(HANDLE file, ULONGLONG offset, char* buffer, DWORD size) {
+    DWORD bytesRead = 0;
+    return SeekTo(file, offset) && ReadFile(file, buffer, size, &bytesRead, nullptr) && bytesRead == size;
 }
+
+bool CutAt(HANDLE file, ULONGLONG size) { return SeekTo(file, size) && SetEndOfFile(file); }
 
 // Where the line feed that ends the last whole line lies, plus one; 0 when the
 // log holds none.
