@@ -20,7 +20,9 @@ namespace {
 
 constexpr DWORD kOverLimit = 1048577;  // one byte past the limit: the next Write rotates
 
-// Record-like lines, so the copy moves what a real log holds.
+// Record-like lines, so the copy moves what a real log holds. The last one is
+// shortened but whole: a log ending in a torn line has that line cut off
+// before the size test, and would then be within the limit.
 std::string OverLimitContent() {
     const std::string line =
         "2014/03/05 08:04:09.007 2468 ..\\..\\src\\qorgroups\\MQorGroups 57 qor0101 Execution of the command "
@@ -28,6 +30,7 @@ std::string OverLimitContent() {
     std::string content;
     while (content.size() < kOverLimit) content += line;
     content.resize(kOverLimit);
+    content.replace(content.size() - 2, 2, "\r\n");
     return content;
 }
 

@@ -23,6 +23,73 @@ LogState& State() {
 
 constexpr DWORD kCopyBufferSize = 2048;
 
+bool SeekTo(HANDLE file, ULONGLONG offset) {
+    LONG high = static_cast<LONG>(offset >> 32);
+    SetLastError(NO_ERROR);
+    return SetFilePointer(file, static_cast<LONG>(offset), &high, FILE_BEGIN) != INVALID_SET_FILE_POINTER ||
+           GetLastError() == NO_ERROR;
+}
+
+// A seek and a plain read: under Wine a read at an OVERLAPPED offset costs
+// several times as much, and this runs for every record.
+bool ReadAt(HANDLE file, ULONGLONG offset, char* buffer, DWORD size) {
+    DWORD bytesRead = 0;
+    return SeekTo(file, offset) && ReadFile(file, buffer, size, &bytesRead, nullptr) && bytesRead == size;
+}
+
+bool CutAt(HANDLE file, ULONGLONG size) { return SeekTo(file, size) && SetEndOfFile(file); }
+
+// Where the line feed that ends the last whole line lies, plus one; 0 when the
+// log holds none.
+bool FindEndOfLastWholeLine(HANDLE file, ULONGLONG size, ULONGLONG* end) {
+    char buffer[kCopyBufferSize];
+    while (size > 0) {
+        DWORD chunk = size < kCopyBufferSize ? static_cast<DWORD>(size) : kCopyBufferSize;
+        size -= chunk;
+        if (!ReadAt(file, size, buffer, chunk)) return false;
+        for (DWORD index = chunk; index > 0; --index) {
+            if (buffer[index - 1] == '\n') {
+                *end = size + index;
+                return true;
+            }
+        }
+    }
+    *end = 0;
+    return true;
+}
+
+// A writer ended in the middle of a record (a killed session, a failed cut)
+// leaves a line without its line feed. The next record would continue that
+// line and read as part of it, and what is left of a cut record can misstate
+// it ("Return code=12" cut after "=1"), so the torn line goes. A whole log
+// costs one read of its last byte. False when the log cannot be read or cut:
+// nothing may be appended then.
+bool CutTornLine(HANDLE file, DWORD* sizeLow, DWORD* sizeHigh) {
+    ULONGLONG size = (static_cast<ULONGLONG>(*sizeHigh) << 32) | *sizeLow;
+    if (size == 0) return true;
+    char last = 0;
+    if (!ReadAt(file, size - 1, &last, 1)) return false;
+    if (last == '\n') return true;
+    ULONGLONG end = 0;
+    if (!FindEndOfLastWholeLine(file, size - 1, &end) || !CutAt(file, end)) return false;
+    *sizeLow = static_cast<DWORD>(end);
+    *sizeHigh = static_cast<DWORD>(end >> 32);
+    return true;
+}
+
+bool CopyWholeFile(HANDLE from, HANDLE to, FileWriter write) {
+    SetFilePointer(from, 0, nullptr, FILE_BEGIN);
+    char buffer[kCopyBufferSize];
+    for (;;) {
+        DWORD bytesRead = 0;
+        if (!ReadFile(from, buffer, sizeof buffer, &bytesRead, nullptr)) return false;
+        if (bytesRead == 0) return true;
+        DWORD bytesWritten = 0;
+        // A short write (a full disk) is a failed copy.
+        if (!write(to, buffer, bytesRead, &bytesWritten, nullptr) || bytesWritten != bytesRead) return false;
+    }
+}
+
 }  // namespace
 
 CommandLog::CommandLog() { ++State().useCount; }
@@ -47,7 +114,7 @@ bool CommandLog::Open() {
     return state.file.valid();
 }
 
-void CommandLog::Write(const char* sourceFile, int line, const std::string& message) {
+void CommandLog::Write(const char* sourceFile, int line, const std::string& message, FileWriter write) {
     // The record carries the time it was asked for, not the time the lock came.
     SYSTEMTIME now;
     GetLocalTime(&now);
@@ -66,10 +133,13 @@ void CommandLog::Write(const char* sourceFile, int line, const std::string& mess
     DWORD sizeLow = GetFileSize(file, &sizeHigh);
     if (sizeLow == INVALID_FILE_SIZE && GetLastError() != NO_ERROR) return;
 
+    // Before the size test, so that the backup never carries a torn line.
+    if (!CutTornLine(file, &sizeLow, &sizeHigh)) return;
+
     // Size test, copy, emptying and append happen under one lock, so no other
     // writer's record can fall between the copy and the emptying, and a writer
     // that waited finds the log already emptied.
-    if (IsLogOverLimit(sizeLow, sizeHigh) && CopyToBackup(file, state.path + ".bak")) {
+    if (IsLogOverLimit(sizeLow, sizeHigh) && CopyToBackup(file, state.path + ".bak", write)) {
         SetFilePointer(file, 0, nullptr, FILE_BEGIN);
         SetEndOfFile(file);
     }
@@ -77,29 +147,39 @@ void CommandLog::Write(const char* sourceFile, int line, const std::string& mess
     // Another process may have written since we opened the file: the end is
     // sought only now, under the lock.
     LONG endHigh = 0;
-    SetFilePointer(file, 0, &endHigh, FILE_END);
+    SetLastError(NO_ERROR);
+    DWORD endLow = SetFilePointer(file, 0, &endHigh, FILE_END);
+    if (endLow == INVALID_SET_FILE_POINTER && GetLastError() != NO_ERROR) return;
 
     std::string record = FormatRecord(now, state.processId, sourceFile, line, message);
     DWORD written = 0;
-    WriteFile(file, record.data(), static_cast<DWORD>(record.size()), &written, nullptr);
+    if (!write(file, record.data(), static_cast<DWORD>(record.size()), &written, nullptr) ||
+        written != record.size()) {
+        // A full disk takes only part of a record: the part goes again, so
+        // that the next record does not continue it.
+        CutAt(file, (static_cast<ULONGLONG>(static_cast<DWORD>(endHigh)) << 32) | endLow);
+    }
 }
 
-bool CommandLog::CopyToBackup(HANDLE log, const std::string& backupPath, BackupWriter write) {
-    UniqueFile backup(CreateFileA(backupPath.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                  nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!backup.valid()) return false;
+std::string CommandLog::TemporaryBackupPath(const std::string& backupPath) { return backupPath + ".tmp"; }
 
-    SetFilePointer(log, 0, nullptr, FILE_BEGIN);
-    char buffer[kCopyBufferSize];
-    for (;;) {
-        DWORD bytesRead = 0;
-        if (!ReadFile(log, buffer, sizeof buffer, &bytesRead, nullptr)) return false;
-        if (bytesRead == 0) return true;
-        DWORD bytesWritten = 0;
-        // A short write (a full disk) is a failed copy: the log must not be
-        // emptied when its backup is incomplete.
-        if (!write(backup.get(), buffer, bytesRead, &bytesWritten, nullptr) || bytesWritten != bytesRead) return false;
+bool CommandLog::CopyToBackup(HANDLE log, const std::string& backupPath, FileWriter write) {
+    // The copy becomes the backup only once whole: a disk that fills, or a
+    // writer ended, during the copy leaves the previous backup as it was. Only
+    // the lock holder writes the temporary file, so one fixed name does; one
+    // left by a writer that was ended is simply made anew.
+    const std::string temporaryPath = TemporaryBackupPath(backupPath);
+    UniqueFile temporary(CreateFileA(temporaryPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
+                                     FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!temporary.valid()) return false;
+    bool copied = CopyWholeFile(log, temporary.get(), write);
+    temporary.reset();
+    if (copied && MoveFileExA(temporaryPath.c_str(), backupPath.c_str(),
+                              MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        return true;
     }
+    DeleteFileA(temporaryPath.c_str());
+    return false;
 }
 
 bool LogFileLock::Lock() {

@@ -2,6 +2,11 @@
 // appends to it under a whole-file lock; past 1 MiB it is copied to a single
 // backup (sracmd.log.bak) and emptied before the next record.
 //
+// The log holds only whole lines: a record that cannot be written whole is
+// taken back out, and a line left without its line feed by a writer that was
+// ended mid-record is cut off by the next writer before it appends. The backup
+// is replaced only by a whole copy, made first in sracmd.log.bak.tmp.
+//
 // A CommandLog object is a hold on the log: the file is opened by the first
 // record and stays open until the last hold of the process ends. Logging
 // never fails a command: a record that cannot be written is dropped silently.
@@ -11,10 +16,10 @@
 
 #include <string>
 
-// Writes bytes to the backup; WriteFile's shape, so tests can put a writer of
-// their own in its place.
-using BackupWriter = BOOL(WINAPI*)(HANDLE file, LPCVOID buffer, DWORD bytesToWrite, LPDWORD bytesWritten,
-                                    LPOVERLAPPED overlapped);
+// Writes bytes to the log or its backup; WriteFile's shape, so tests can put
+// a writer of their own in its place.
+using FileWriter = BOOL(WINAPI*)(HANDLE file, LPCVOID buffer, DWORD bytesToWrite, LPDWORD bytesWritten,
+                                  LPOVERLAPPED overlapped);
 
 class CommandLog {
 public:
@@ -23,13 +28,19 @@ public:
     CommandLog(const CommandLog&) = delete;
     CommandLog& operator=(const CommandLog&) = delete;
 
-    // Appends one record. Reports nothing; only a failure to obtain memory
-    // can pass out of it.
-    void Write(const char* sourceFile, int line, const std::string& message);
+    // Appends one record; `write` writes the record and, when the log is
+    // rotated, the copy. Reports nothing; only a failure to obtain memory can
+    // pass out of it.
+    void Write(const char* sourceFile, int line, const std::string& message, FileWriter write = &WriteFile);
 
-    // Copies the whole log, through its handle, to a freshly made backup.
-    // True only when every byte read was written.
-    static bool CopyToBackup(HANDLE log, const std::string& backupPath, BackupWriter write = &WriteFile);
+    // Copies the whole log, through its handle, into the temporary file beside
+    // the backup and puts that in the backup's place. True only when every
+    // byte read was written and the backup replaced; otherwise the backup is
+    // as it was and the temporary file is gone.
+    static bool CopyToBackup(HANDLE log, const std::string& backupPath, FileWriter write = &WriteFile);
+
+    // The temporary file that a rotation copies the log into.
+    static std::string TemporaryBackupPath(const std::string& backupPath);
 
     // Forgets where the log lies, so that the next record reads the registry
     // as a fresh process would. For tests that change the installation.

@@ -11,15 +11,9 @@
 
 namespace {
 
-// Log bytes of an exact size, made of whole lines, so that what is copied
-// and what is appended can be told apart.
-std::string LogOfSize(size_t size) {
-    std::string bytes;
-    const std::string line = "2014/03/05 08:04:09.007 1 ..\\..\\src\\x 1 filler\r\n";
-    while (bytes.size() + line.size() <= size) bytes += line;
-    bytes.append(size - bytes.size(), '#');
-    return bytes;
-}
+constexpr char kRecordSource[] = "..\\..\\src\\common\\CommandLogTest";
+
+std::string TemporaryPath(const std::string& backupPath) { return CommandLog::TemporaryBackupPath(backupPath); }
 
 // Opens a file with no sharing at all, as another program that locks it out.
 UniqueFile OpenExclusively(const std::string& path, DWORD disposition) {
@@ -50,16 +44,38 @@ TEST_F(CommandLogRotationTest, LogOfExactlyTheLimitIsAppendedTo) {
     EXPECT_FALSE(FileExists(BackupPath()));
 }
 
-TEST_F(CommandLogRotationTest, LogOneByteOverTheLimitMovesToTheBackup) {
+// What a rotation finds beside the log: the backup and the temporary file
+// that a writer ended during an earlier rotation left. Whatever their sizes,
+// afterwards the backup is exactly the log as it was.
+struct EarlierFiles {
+    const char* name;
+    size_t backupSize;     // 0: none
+    size_t temporarySize;  // 0: none
+};
+
+class RotationOverEarlierFilesTest : public InProcessLogTest, public ::testing::WithParamInterface<EarlierFiles> {};
+
+TEST_P(RotationOverEarlierFilesTest, LogOneByteOverTheLimitMovesToTheBackup) {
     const std::string old = LogOfSize(kLogSizeLimit + 1);
     WriteFileBytes(LogPath(), old);
-    WriteFileBytes(BackupPath(), "an older backup\r\n");
+    if (GetParam().backupSize != 0) WriteFileBytes(BackupPath(), LogOfSize(GetParam().backupSize));
+    if (GetParam().temporarySize != 0) {
+        WriteFileBytes(TemporaryPath(BackupPath()), LogOfSize(GetParam().temporarySize));
+    }
 
     WriteRecord("first after rotation");
 
     EXPECT_EQ(ReadFileBytes(BackupPath()), old);
+    EXPECT_FALSE(FileExists(TemporaryPath(BackupPath())));
     ExpectOneRecord(ReadLog(), "first after rotation");
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, RotationOverEarlierFilesTest,
+    ::testing::Values(EarlierFiles{"NoBackup", 0, 0}, EarlierFiles{"ShorterBackup", 96, 0},
+                      EarlierFiles{"BackupLongerThanTheLog", 2 * kLogSizeLimit, 0},
+                      EarlierFiles{"LeftoverTemporaryLongerThanTheLog", 96, 2 * kLogSizeLimit}),
+    [](const ::testing::TestParamInfo<EarlierFiles>& info) { return info.param.name; });
 
 TEST_F(CommandLogRotationTest, BackupHeldOpenLeavesTheLogWholeUntilReleased) {
     const std::string old = LogOfSize(kLogSizeLimit + 1);
@@ -79,6 +95,7 @@ TEST_F(CommandLogRotationTest, BackupHeldOpenLeavesTheLogWholeUntilReleased) {
     EXPECT_EQ(logWhileHeld.substr(0, old.size()), old);
     ExpectOneRecord(logWhileHeld.substr(old.size()), "while the backup is held");
     EXPECT_EQ(ReadFileBytes(BackupPath()), olderBackup);
+    EXPECT_FALSE(FileExists(TemporaryPath(BackupPath())));
 
     // Still over the limit, so the next record tries again, and now succeeds.
     WriteRecord("after release");
@@ -97,9 +114,30 @@ BOOL WINAPI WriteFails(HANDLE, LPCVOID, DWORD, LPDWORD bytesWritten, LPOVERLAPPE
     return FALSE;
 }
 
+// One chosen call of the writer goes wrong, as when the disk fills just then;
+// the calls before and after it write as usual.
+enum class Fault { Fails, WritesShort };
+
+struct PlannedFault {
+    int failingCall = 0;  // counting from 1; 0: none
+    Fault fault = Fault::Fails;
+    int calls = 0;
+};
+
+PlannedFault plannedFault;
+
+BOOL WINAPI WriteWithPlannedFault(HANDLE file, LPCVOID buffer, DWORD bytesToWrite, LPDWORD bytesWritten,
+                                  LPOVERLAPPED overlapped) {
+    if (++plannedFault.calls != plannedFault.failingCall) {
+        return WriteFile(file, buffer, bytesToWrite, bytesWritten, overlapped);
+    }
+    if (plannedFault.fault == Fault::WritesShort) return WriteShort(file, buffer, bytesToWrite, bytesWritten, overlapped);
+    return WriteFails(file, buffer, bytesToWrite, bytesWritten, overlapped);
+}
+
 struct CopyCase {
     const char* name;
-    BackupWriter writer;
+    FileWriter writer;
     bool copied;
 };
 
@@ -109,6 +147,8 @@ TEST_P(CopyToBackupTest, IsTrueOnlyWhenEveryByteReadWasWritten) {
     // More than one buffer's worth, ending in a part buffer.
     const std::string old = LogOfSize(5000);
     WriteFileBytes(LogPath(), old);
+    const std::string olderBackup = "an older backup\r\n";
+    WriteFileBytes(BackupPath(), olderBackup);
     UniqueFile log(CreateFileA(LogPath().c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     ASSERT_TRUE(log.valid());
@@ -116,9 +156,8 @@ TEST_P(CopyToBackupTest, IsTrueOnlyWhenEveryByteReadWasWritten) {
     SetFilePointer(log.get(), 0, nullptr, FILE_END);
 
     EXPECT_EQ(CommandLog::CopyToBackup(log.get(), BackupPath(), GetParam().writer), GetParam().copied);
-    if (GetParam().copied) {
-        EXPECT_EQ(ReadFileBytes(BackupPath()), old);
-    }
+    EXPECT_EQ(ReadFileBytes(BackupPath()), GetParam().copied ? old : olderBackup);
+    EXPECT_FALSE(FileExists(TemporaryPath(BackupPath())));
     EXPECT_EQ(ReadFileBytes(LogPath()), old);
 }
 
@@ -127,6 +166,128 @@ INSTANTIATE_TEST_SUITE_P(Writers, CopyToBackupTest,
                                            CopyCase{"ShortWrite", &WriteShort, false},
                                            CopyCase{"FailedWrite", &WriteFails, false}),
                          [](const ::testing::TestParamInfo<CopyCase>& info) { return info.param.name; });
+
+// Another program holds a file open without sharing it, so it cannot be made
+// or replaced.
+enum class HeldFile { None, Temporary, Backup };
+
+// A record written while the disk fills, or while a file the rotation needs
+// is held. Whatever goes wrong, the log holds only whole lines, the backup is
+// either untouched or the whole log, and no temporary file is left.
+struct RecordFault {
+    const char* name;
+    size_t logSize;  // over the limit: the record rotates the log first
+    int failingCall;
+    Fault fault;
+    HeldFile held;
+    bool rotated;
+    bool recordKept;
+};
+
+// A log one byte over the limit is copied in 513 writes, 512 whole buffers
+// and one byte; the record is the next write.
+constexpr size_t kOverTheLimit = kLogSizeLimit + 1;
+constexpr int kCopyWrites = 513;
+
+class RecordFaultTest : public InProcessLogTest, public ::testing::WithParamInterface<RecordFault> {};
+
+TEST_P(RecordFaultTest, LeavesOnlyWholeLinesAndAWholeBackup) {
+    const RecordFault& row = GetParam();
+    const std::string old = LogOfSize(row.logSize);
+    WriteFileBytes(LogPath(), old);
+    const std::string olderBackup = "an older backup\r\n";
+    WriteFileBytes(BackupPath(), olderBackup);
+    UniqueFile held;
+    if (row.held == HeldFile::Temporary) held = OpenExclusively(TemporaryPath(BackupPath()), CREATE_ALWAYS);
+    if (row.held == HeldFile::Backup) held = OpenExclusively(BackupPath(), OPEN_EXISTING);
+    ASSERT_EQ(held.valid(), row.held != HeldFile::None);
+
+    plannedFault = PlannedFault{row.failingCall, row.fault};
+    {
+        CommandLog log;
+        log.Write(kRecordSource, 7, "while the disk fills", &WriteWithPlannedFault);
+    }
+    EXPECT_GE(plannedFault.calls, row.failingCall) << "the planned fault never came";
+    held.reset();
+
+    EXPECT_EQ(ReadFileBytes(BackupPath()), row.rotated ? old : olderBackup);
+    if (row.held != HeldFile::Temporary) {
+        EXPECT_FALSE(FileExists(TemporaryPath(BackupPath())));
+    }
+    const std::string kept = row.rotated ? "" : old;
+    const std::string log = ReadLog();
+    if (row.recordKept) {
+        ASSERT_GT(log.size(), kept.size());
+        EXPECT_EQ(log.substr(0, kept.size()), kept);
+        ExpectOneRecord(log.substr(kept.size()), "while the disk fills");
+    } else {
+        EXPECT_EQ(log, kept);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, RecordFaultTest,
+    ::testing::Values(
+        RecordFault{"RecordFails", 5000, 1, Fault::Fails, HeldFile::None, false, false},
+        RecordFault{"RecordWritesShort", 5000, 1, Fault::WritesShort, HeldFile::None, false, false},
+        RecordFault{"FirstCopyWriteFails", kOverTheLimit, 1, Fault::Fails, HeldFile::None, false, true},
+        RecordFault{"MiddleCopyWriteIsShort", kOverTheLimit, 256, Fault::WritesShort, HeldFile::None, false, true},
+        RecordFault{"LastCopyWriteFails", kOverTheLimit, kCopyWrites, Fault::Fails, HeldFile::None, false, true},
+        RecordFault{"LastCopyWriteIsShort", kOverTheLimit, kCopyWrites, Fault::WritesShort, HeldFile::None, false,
+                    true},
+        RecordFault{"RecordFailsAfterRotation", kOverTheLimit, kCopyWrites + 1, Fault::Fails, HeldFile::None, true,
+                    false},
+        RecordFault{"RecordIsShortAfterRotation", kOverTheLimit, kCopyWrites + 1, Fault::WritesShort, HeldFile::None,
+                    true, false},
+        RecordFault{"TemporaryFileCannotBeMade", kOverTheLimit, 0, Fault::Fails, HeldFile::Temporary, false, true},
+        RecordFault{"BackupCannotBeReplaced", kOverTheLimit, 0, Fault::Fails, HeldFile::Backup, false, true}),
+    [](const ::testing::TestParamInfo<RecordFault>& info) { return info.param.name; });
+
+// A log whose last line lost its end: a writer was ended in the middle of a
+// record. The next record cuts the torn line off before it appends, and
+// before it decides on a rotation, so the backup never carries it either.
+struct TornLine {
+    const char* name;
+    std::string whole;
+    std::string torn;
+    bool rotated;
+};
+
+class TornLineTest : public InProcessLogTest, public ::testing::WithParamInterface<TornLine> {};
+
+TEST_P(TornLineTest, IsCutOffBeforeTheNextRecord) {
+    const TornLine& row = GetParam();
+    WriteFileBytes(LogPath(), row.whole + row.torn);
+
+    WriteRecord("after the torn line");
+
+    const std::string kept = row.rotated ? "" : row.whole;
+    const std::string log = ReadLog();
+    ASSERT_GT(log.size(), kept.size());
+    EXPECT_EQ(log.substr(0, kept.size()), kept);
+    ExpectOneRecord(log.substr(kept.size()), "after the torn line");
+    if (row.rotated) {
+        EXPECT_EQ(ReadFileBytes(BackupPath()), row.whole);
+    } else {
+        EXPECT_FALSE(FileExists(BackupPath()));
+    }
+}
+
+const std::string kTornEndRecord = "2014/03/05 08:04:09.007 1 ..\\..\\src\\x 1 qor0101 Execution of the command "
+                                   "ended. Return code=1";
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, TornLineTest,
+    ::testing::Values(TornLine{"NoneTorn", LogOfSize(5000), "", false},
+                      TornLine{"CutInsideARecord", LogOfSize(5000), kTornEndRecord, false},
+                      TornLine{"CutBeforeItsLineFeed", LogOfSize(5000), kTornEndRecord + "2\r", false},
+                      // The line's start lies several read buffers back.
+                      TornLine{"LongerThanTheReadBuffer", LogOfSize(5000), std::string(5000, '.'), false},
+                      TornLine{"NoWholeLineBefore", "", kTornEndRecord, false},
+                      TornLine{"OverTheLimitOnlyByTheTornLine", LogOfSize(kLogSizeLimit), std::string(100, '.'),
+                               false},
+                      TornLine{"OverTheLimitWithATornLine", LogOfSize(kOverTheLimit), kTornEndRecord, true}),
+    [](const ::testing::TestParamInfo<TornLine>& info) { return info.param.name; });
 
 TEST_F(InProcessLogTest, CopyToBackupFailsWhenTheBackupCannotBeMade) {
     WriteFileBytes(LogPath(), LogOfSize(100));
@@ -170,6 +331,19 @@ TEST_F(CommandLogHoldTest, FileStaysOpenWhileAnyHoldLives) {
     EXPECT_EQ(records[1].message, "second");
     EXPECT_EQ(records[2].message, "third");
     EXPECT_FALSE(OpenedByAnotherProgram(LogPath()));
+}
+
+// A lock left held would stall every command on the host, and this run: the
+// probe gives up after some seconds instead of waiting.
+TEST_F(CommandLogHoldTest, AnotherProcessTakesTheLockRightAfterEachRecord) {
+    CommandLog hold;
+    for (const char* message : {"first", "second"}) {
+        hold.Write(kRecordSource, 1, message);
+        ProgramResult probe = RunProgram(ProgramPath("lock_probe"), JoinCommandLine({"lock_probe", LogPath(), "10"}),
+                                         CurrentEnvironment());
+        // Stops here: a second record would wait for the lock this process kept.
+        ASSERT_EQ(probe.exitCode, 0u) << "after the record \"" << message << "\": " << probe.err;
+    }
 }
 
 using CommandLogDroppedTest = InProcessLogTest;

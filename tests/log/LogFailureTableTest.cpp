@@ -12,10 +12,11 @@
 //   failing while the log is emptied: no file system here fails them on a
 //   handle that has just been locked. BackupHeldOpenLeavesTheLogWholeUntil
 //   Released shows the branch around them (no emptying without a copy).
-// - WriteFile failing or writing only part: only a full disk does that, and
-//   the prefix has no small volume. CopyToBackupTest provokes the same short
-//   write through its writer seam for the copy, where it matters most: a log
-//   emptied after an incomplete copy would lose records.
+// - WriteFile failing or writing only part: only a full disk does that.
+//   RecordFaultTest provokes it through the writer seam at chosen writes of
+//   the record and of the rotation's copy, and FullDiskTest (run by
+//   full_disk.sh where a small file system can be mounted) on a disk filled
+//   up.
 // - Memory running out while a record is built: the frame tests throw
 //   std::bad_alloc through the frame's handlers (FrameHarnessTest), and every
 //   hold and lock is a scoped object, so it is given back as the failure

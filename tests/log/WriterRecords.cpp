@@ -21,7 +21,8 @@ WriterRecord ParseWriterRecord(const LogRecord& record) {
     return parsed;
 }
 
-std::map<std::string, int> CheckWritersConsecutive(const std::vector<LogRecord>& records, int lastSequence) {
+std::map<std::string, int> CheckWritersConsecutive(const std::vector<LogRecord>& records, int lastSequence,
+                                                   const std::set<std::string>& endedEarly) {
     std::map<std::string, int> first;
     std::map<std::string, int> previous;
     for (const LogRecord& record : records) {
@@ -36,7 +37,11 @@ std::map<std::string, int> CheckWritersConsecutive(const std::vector<LogRecord>&
         previous[parsed.tag] = parsed.sequence;
     }
     for (const auto& [tag, sequence] : previous) {
-        EXPECT_EQ(sequence, lastSequence) << "writer " << tag << " lost its last records";
+        if (endedEarly.count(tag) != 0) {
+            EXPECT_LE(sequence, lastSequence) << "writer " << tag;
+        } else {
+            EXPECT_EQ(sequence, lastSequence) << "writer " << tag << " lost its last records";
+        }
     }
     return first;
 }

@@ -5,6 +5,7 @@
 #include "LogRecords.h"
 
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -19,9 +20,11 @@ WriterRecord ParseWriterRecord(const LogRecord& record);
 
 // Checks that, for each writer, the records present (in file order) carry
 // consecutive sequence numbers ending at `lastSequence`: nothing lost or
-// doubled since the oldest record kept. Returns the first sequence number
-// kept per writer.
-std::map<std::string, int> CheckWritersConsecutive(const std::vector<LogRecord>& records, int lastSequence);
+// doubled since the oldest record kept. A writer of `endedEarly` was ended
+// before its last record, so it may stop anywhere before. Returns the first
+// sequence number kept per writer.
+std::map<std::string, int> CheckWritersConsecutive(const std::vector<LogRecord>& records, int lastSequence,
+                                                   const std::set<std::string>& endedEarly = {});
 
 // The tag of writer `index`, as the tests hand it to log_writer.
 std::string WriterTag(int index);

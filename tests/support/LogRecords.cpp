@@ -71,3 +71,12 @@ std::vector<LogRecord> RecordsOfProcess(const std::vector<LogRecord>& records, u
     }
     return own;
 }
+
+std::string LogOfSize(size_t size) {
+    std::string bytes;
+    const std::string line = "2014/03/05 08:04:09.007 1 ..\\..\\src\\x 1 filler\r\n";
+    while (bytes.size() + line.size() <= size) bytes += line;
+    // The last line is lengthened to make up the size.
+    bytes.insert(bytes.size() - 2, size - bytes.size(), '#');
+    return bytes;
+}

@@ -23,3 +23,7 @@ std::vector<std::string> DescribeRecords(const std::vector<LogRecord>& records);
 
 // The records of one process, in order.
 std::vector<LogRecord> RecordsOfProcess(const std::vector<LogRecord>& records, unsigned long processId);
+
+// Log bytes of an exact size (48 at least), made of whole records, so that
+// what is copied and what is appended can be told apart.
+std::string LogOfSize(size_t size);

@@ -29,6 +29,15 @@ std::wstring ToWide(const std::string& text) {
     return wide;
 }
 
+// For messages only: what the code page cannot hold shows as a look-alike.
+std::string ToNarrow(const std::wstring& text) {
+    if (text.empty()) return {};
+    int length = WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
+    std::string narrow(static_cast<size_t>(length), '\0');
+    WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), narrow.data(), length, nullptr, nullptr);
+    return narrow;
+}
+
 std::string EnvironmentBlock(const Environment& environment) {
     std::string block;
     for (const auto& [name, value] : environment) {
@@ -78,12 +87,16 @@ std::string JoinCommandLine(const std::vector<std::string>& arguments) {
 }
 
 RunningProgram::RunningProgram(const std::string& program, const std::string& commandLine,
-                               const Environment& environment, const std::string& workingDirectory)
-    : RunningProgram(program, ToWide(commandLine), environment, workingDirectory) {}
+                               const Environment& environment, const std::string& workingDirectory, DWORD timeLimitMs)
+    : RunningProgram(program, ToWide(commandLine), environment, workingDirectory, timeLimitMs) {}
 
 RunningProgram::RunningProgram(const std::string& program, const std::wstring& commandLine,
-                               const Environment& environment, const std::string& workingDirectory)
-    : outPath_(NewTemporaryFile("out")), errPath_(NewTemporaryFile("err")) {
+                               const Environment& environment, const std::string& workingDirectory, DWORD timeLimitMs)
+    : program_(program),
+      commandLine_(ToNarrow(commandLine)),
+      timeLimitMs_(timeLimitMs),
+      outPath_(NewTemporaryFile("out")),
+      errPath_(NewTemporaryFile("err")) {
     UniqueFile input = OpenInheritable("NUL", GENERIC_READ, OPEN_EXISTING);
     UniqueFile output = OpenInheritable(outPath_, GENERIC_WRITE, CREATE_ALWAYS);
     UniqueFile error = OpenInheritable(errPath_, GENERIC_WRITE, CREATE_ALWAYS);
@@ -120,18 +133,31 @@ RunningProgram::RunningProgram(const std::string& program, const std::wstring& c
 }
 
 RunningProgram::~RunningProgram() {
-    if (process_.valid()) WaitForSingleObject(process_.get(), INFINITE);
+    if (process_.valid()) AwaitEnd();
     if (!outPath_.empty()) DeleteFileA(outPath_.c_str());
     if (!errPath_.empty()) DeleteFileA(errPath_.c_str());
 }
 
+bool RunningProgram::AwaitEnd() {
+    if (WaitForSingleObject(process_.get(), timeLimitMs_) == WAIT_OBJECT_0) return true;
+    TerminateProcess(process_.get(), ERROR_TIMEOUT);
+    // Ending is asynchronous; its files are read or removed only once it is gone.
+    WaitForSingleObject(process_.get(), 10000);
+    return false;
+}
+
 ProgramResult RunningProgram::Wait() {
     ProgramResult result;
-    WaitForSingleObject(process_.get(), INFINITE);
+    bool ended = AwaitEnd();
     GetExitCodeProcess(process_.get(), &result.exitCode);
     process_.reset();
     result.out = ReadFileBytes(outPath_);
     result.err = ReadFileBytes(errPath_);
+    if (!ended) {
+        throw std::runtime_error(program_ + " did not end within " + std::to_string(timeLimitMs_) +
+                                 " ms and was ended; command line: " + commandLine_ + "\nits output: " + result.out +
+                                 "\nits errors: " + result.err);
+    }
     return result;
 }
 

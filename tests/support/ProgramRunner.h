@@ -34,27 +34,45 @@ struct ProgramResult {
 // only where it needs quotes.
 std::string JoinCommandLine(const std::vector<std::string>& arguments);
 
+// How long a program may run before the runner ends it: far beyond what any
+// program of the tests needs, even under Wine on a loaded machine.
+inline constexpr DWORD kProgramTimeLimitMs = 120000;
+
 // A program started and not yet waited for, so that several run at once.
+// A program that outlives its time limit is ended (it alone, by its own
+// handle): a test fails instead of stalling the whole run.
 class RunningProgram {
 public:
     RunningProgram(const std::string& program, const std::string& commandLine, const Environment& environment,
-                   const std::string& workingDirectory = "");
+                   const std::string& workingDirectory = "", DWORD timeLimitMs = kProgramTimeLimitMs);
     // A wide command line, as a caller of CreateProcessW hands it over: the
     // program sees characters that its ANSI code page may not hold.
     RunningProgram(const std::string& program, const std::wstring& commandLine, const Environment& environment,
-                   const std::string& workingDirectory = "");
+                   const std::string& workingDirectory = "", DWORD timeLimitMs = kProgramTimeLimitMs);
     RunningProgram(RunningProgram&&) = default;
+    // Waits for the program as Wait() does, but ends it without a word when
+    // it is over its time.
     ~RunningProgram();
 
+    // Throws std::runtime_error naming the program and its command line when
+    // the program had to be ended.
     ProgramResult Wait();
     HANDLE Process() const { return process_.get(); }
 
 private:
+    // True when the program ended by itself within its time limit; otherwise
+    // it is ended now.
+    bool AwaitEnd();
+
     UniqueHandle process_;
+    std::string program_;
+    std::string commandLine_;
+    DWORD timeLimitMs_;
     std::string outPath_;
     std::string errPath_;
 };
 
+// Starts a program and waits for it, within the default time limit.
 ProgramResult RunProgram(const std::string& program, const std::string& commandLine, const Environment& environment,
                          const std::string& workingDirectory = "");
 ProgramResult RunProgram(const std::string& program, const std::wstring& commandLine, const Environment& environment,

@@ -23,7 +23,7 @@ std::string ProgramPath(const std::string& program) { return JoinPath(ProgramsDi
 
 void SampleInstallation::SetUp() {
     QOR_REQUIRE_WINE();
-    root_ = "C:\\qortest\\" + TestFolderName();
+    root_ = JoinPath(TestsFolder(), TestFolderName());
     RemoveTree(root_);
     MakeDirectories(AdapterDir() + "log");
     MakeDirectories(ModuleDir());

@@ -20,6 +20,9 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
+    // The folder under which each test makes a folder of its own.
+    virtual std::string TestsFolder() const { return "C:\\qortest"; }
+
     // Folders of this test, each a Windows path.
     const std::string& Root() const { return root_; }
     std::string InstallPath() const;  // the recovery manager, ending with a backslash
