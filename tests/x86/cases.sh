@@ -6,20 +6,21 @@
 # the time and process id of the records normalised. Sourced by
 # scripts/test-x86 after common.sh and x86-route.sh.
 
-# name | registry state | log before the run | the adapter class runs | command line
+# name | registry state | log before the run | what the 64-bit run must
+# leave, so that the case compares something | command line
 QOR_X86_CASES=(
-  "qorgroups-worked-example|installed|none|yes|qorgroups add -cg GRP1 -notest"
-  "qorprobe-one-address|installed|none|yes|qorprobe 192.0.2.1"
-  "qormodule-version-64-bit-view|view64|none|no|qormodule -version"
-  "qormodule-path-64-bit-view|view64|none|no|qormodule -path"
-  "qormodule-version-32-bit-view|view32|none|no|qormodule -version"
-  "qormodule-path-32-bit-view|view32|none|no|qormodule -path"
-  "qormodule-version-both-views|both|none|no|qormodule -version"
-  "qormodule-path-both-views|both|none|no|qormodule -path"
-  "qormodule-version-absent|absent|none|no|qormodule -version"
-  "qormodule-path-absent|absent|none|no|qormodule -path"
-  "qorgroups-rejected-line|installed|none|no|qorgroups remove -cg GRP1 -notest"
-  "log-rotation|installed|nearly-full|no|qormodule -version"
+  "qorgroups-worked-example|installed|none|java-received|qorgroups add -cg GRP1 -notest"
+  "qorprobe-one-address|installed|none|java-received|qorprobe 192.0.2.1"
+  "qormodule-version-64-bit-view|view64|none|-|qormodule -version"
+  "qormodule-path-64-bit-view|view64|none|-|qormodule -path"
+  "qormodule-version-32-bit-view|view32|none|-|qormodule -version"
+  "qormodule-path-32-bit-view|view32|none|-|qormodule -path"
+  "qormodule-version-both-views|both|none|-|qormodule -version"
+  "qormodule-path-both-views|both|none|-|qormodule -path"
+  "qormodule-version-absent|absent|none|-|qormodule -version"
+  "qormodule-path-absent|absent|none|-|qormodule -path"
+  "qorgroups-rejected-line|installed|none|-|qorgroups remove -cg GRP1 -notest"
+  "log-rotation|installed|nearly-full|logs/SRM-sracmd.log.bak|qormodule -version"
 )
 
 QOR_X86_RECOVERY_MANAGER_KEY='HKLM\SOFTWARE\VMware, Inc.\VMware vCenter Site Recovery Manager'
@@ -123,20 +124,20 @@ qor_x86_run_build() {
 # Runs one case of the table on both builds and compares them; prints one
 # line, and what differs when they differ.
 qor_x86_run_case() {
-  local name state log_before java_runs command_line
-  IFS='|' read -r name state log_before java_runs command_line <<<"$1"
+  local name state log_before must_leave command_line
+  IFS='|' read -r name state log_before must_leave command_line <<<"$1"
   local out=$2/$name
   local started=$SECONDS
   local words
   read -r -a words <<<"$command_line"
   qor_x86_set_registry_state "$state"
   qor_x86_run_build x64 "$log_before" "$out/x64" "${words[@]}"
-  qor_x86_run_build x86 "$log_before" "$out/x86" "${words[@]}"
-  local elapsed=$((SECONDS - started))
-  if [ "$java_runs" = yes ] && [ ! -f "$out/x64/java-received" ]; then
-    echo "FAIL $name (${elapsed}s): the stand-in java.exe did not run in the 64-bit build, so nothing was compared"
+  if [ "$must_leave" != - ] && [ ! -f "$out/x64/$must_leave" ]; then
+    echo "FAIL $name: the 64-bit run left no $must_leave, so the case would compare nothing"
     return 1
   fi
+  qor_x86_run_build x86 "$log_before" "$out/x86" "${words[@]}"
+  local elapsed=$((SECONDS - started))
   if ! diff -r -a "$out/x64" "$out/x86" >"$out/differences"; then
     echo "FAIL $name (${elapsed}s): the 32-bit build differs from the 64-bit build (< 64-bit, > 32-bit):"
     sed 's/^/    /' "$out/differences"
