@@ -9,7 +9,8 @@ QOR_X86_WINE_ROOT="$QOR_X86_ROUTE/root"
 QOR_X86_PREFIXES="$QOR_ROOT/build/wineprefix-x86"
 QOR_X86_LOADER="$QOR_X86_WINE_ROOT/usr/lib/wine/wine"
 # Where Wine's loader looks for its preloader when it starts a child process;
-# our stand-in there hands the loader to the emulator.
+# our stand-in there hands the loader to the emulator. A 32-bit program runs
+# as: "$QOR_X86_STARTER" "$QOR_X86_LOADER" PROGRAM.exe ARGUMENTS...
 QOR_X86_STARTER="$QOR_X86_WINE_ROOT/usr/lib/wine/wine-preloader"
 
 # The i386 packages the programs load: the loader, Wine's libraries and DLLs,
@@ -102,6 +103,8 @@ qor_x86_server_socket() {
 # its persistent server and services.
 qor_x86_start_prefix() {
   mkdir -p "$WINEPREFIX"
+  # A server left by a run that was killed would keep the wait below waiting.
+  qor_x86_stop_prefix
   if [ ! -f "$WINEPREFIX/system.reg" ]; then
     "$QOR_WINE" wineboot -i >/dev/null 2>&1
     # Hard links: the same files, without another half gigabyte.
@@ -130,9 +133,4 @@ qor_x86_start_prefix() {
 
 qor_x86_stop_prefix() {
   wineserver -k >/dev/null 2>&1 || true
-}
-
-# Runs one Windows program of the 32-bit build in WINEPREFIX.
-qor_x86_run() {
-  "$QOR_X86_STARTER" "$QOR_X86_LOADER" "$@"
 }

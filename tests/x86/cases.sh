@@ -103,8 +103,9 @@ qor_x86_run_build() {
     cd "$drive"
     export WINEPATH='C:\qor\java' QORTEST_JAVA_RECORD='C:\qor\java-received'
     if [ "$build" = x86 ]; then
-      # A start takes minutes here; an hour means it hangs.
-      timeout --kill-after=10 3600 "$QOR_X86_STARTER" "$QOR_X86_LOADER" "C:\\qor\\$program.exe" "$@"
+      # A start takes one to four minutes here, and a launch case makes
+      # three: twenty minutes means it hangs.
+      timeout --kill-after=10 1200 "$QOR_X86_STARTER" "$QOR_X86_LOADER" "C:\\qor\\$program.exe" "$@"
     else
       "$QOR_WINE" "C:\\qor\\$program.exe" "$@"
     fi
