@@ -1,0 +1,148 @@
+# The 32-bit build against the 64-bit build: each case sets a registry state
+# and a log in one prefix, runs the same command line with the programs of
+# each build (the 64-bit ones natively, the 32-bit ones on the emulated
+# route), and compares what each left: standard output, standard error, exit
+# code, what the stand-in java.exe received and the log records, with only
+# the time and process id of the records normalised. Sourced by
+# scripts/test-x86 after common.sh and x86-route.sh.
+
+# name | registry state | log before the run | what the 64-bit run must
+# leave, so that the case compares something | command line
+QOR_X86_CASES=(
+  "qorgroups-worked-example|installed|none|java-received|qorgroups add -cg GRP1 -notest"
+  "qorprobe-one-address|installed|none|java-received|qorprobe 192.0.2.1"
+  "qormodule-version-64-bit-view|view64|none|-|qormodule -version"
+  "qormodule-path-64-bit-view|view64|none|-|qormodule -path"
+  "qormodule-version-32-bit-view|view32|none|-|qormodule -version"
+  "qormodule-path-32-bit-view|view32|none|-|qormodule -path"
+  "qormodule-version-both-views|both|none|-|qormodule -version"
+  "qormodule-path-both-views|both|none|-|qormodule -path"
+  "qormodule-version-absent|absent|none|-|qormodule -version"
+  "qormodule-path-absent|absent|none|-|qormodule -path"
+  "qorgroups-rejected-line|installed|none|-|qorgroups remove -cg GRP1 -notest"
+  "log-rotation|installed|nearly-full|logs/SRM-sracmd.log.bak|qormodule -version"
+)
+
+QOR_X86_RECOVERY_MANAGER_KEY='HKLM\SOFTWARE\VMware, Inc.\VMware vCenter Site Recovery Manager'
+QOR_X86_MODULE_PATH_KEY='HKLM\SOFTWARE\Velcora\Tessavar Manager Vardel Module\CurrentVersion'
+QOR_X86_MODULE_VERSION_KEY='HKLM\SOFTWARE\Velcora\Install\Tessavar Manager Vardel Module'
+# Every installation folder a state names, so each run starts from the same files.
+QOR_X86_INSTALL_FOLDERS=(SRM SRM64 SRM32)
+QOR_X86_ADAPTER_LOG='storage/sra/VelcoraTessavarManager/log'
+
+qor_x86_reg() {
+  "$QOR_WINE" reg "$@" >/dev/null
+}
+
+# One installation in one registry view (64 or 32): recovery manager folder,
+# module folder and module version.
+qor_x86_install() {
+  local view=$1 install_path=$2 module_dir=$3 version=$4
+  qor_x86_reg add "$QOR_X86_RECOVERY_MANAGER_KEY" /v InstallPath /t REG_SZ /d "$install_path" /f "/reg:$view"
+  [ -n "$module_dir" ] || return 0
+  qor_x86_reg add "$QOR_X86_MODULE_PATH_KEY" /v PathName /t REG_SZ /d "$module_dir" /f "/reg:$view"
+  qor_x86_reg add "$QOR_X86_MODULE_VERSION_KEY" /v VersionLevel /t REG_SZ /d "$version" /f "/reg:$view"
+}
+
+# The values differ between the views, so the output shows which view was read.
+qor_x86_set_registry_state() {
+  local view key
+  for view in 64 32; do
+    for key in "$QOR_X86_RECOVERY_MANAGER_KEY" "$QOR_X86_MODULE_PATH_KEY" "$QOR_X86_MODULE_VERSION_KEY"; do
+      "$QOR_WINE" reg delete "$key" /f "/reg:$view" >/dev/null 2>&1 || true
+    done
+  done
+  case "$1" in
+    installed) qor_x86_install 64 'C:\SRM\' 'C:\Module' 8.5.0-00 ;;
+    view64) qor_x86_install 64 'C:\SRM64\' 'C:\Module64' 8.5.0-64 ;;
+    view32) qor_x86_install 32 'C:\SRM32\' 'C:\Module32' 8.5.0-32 ;;
+    both)
+      qor_x86_install 64 'C:\SRM64\' 'C:\Module64' 8.5.0-64
+      qor_x86_install 32 'C:\SRM32\' 'C:\Module32' 8.5.0-32
+      ;;
+    # The module is missing; the recovery manager stays, so the run is logged.
+    absent) qor_x86_install 64 'C:\SRM64\' '' '' ;;
+    *)
+      echo "unknown registry state $1" >&2
+      return 1
+      ;;
+  esac
+}
+
+# A log just under 1 MiB: the run's first record takes it over, and its
+# next record rotates it.
+qor_x86_write_nearly_full_log() {
+  local log=$1
+  local record=$'2026/01/01 00:00:00.000 1 ..\\..\\src\\qormodule\\MQorModule 28 qor0101 Execution of the command ended. Return code=0\r\n'
+  local index
+  # Whole records, as many as stay under 1 MiB.
+  for ((index = 0; (index + 1) * ${#record} < 1048576; index++)); do printf '%s' "$record"; done >"$log"
+}
+
+# Runs one command line with the programs of one build (x64 or x86) and keeps
+# what it left in the folder given.
+qor_x86_run_build() {
+  local build=$1 log_before=$2 out=$3
+  shift 3
+  local program=$1
+  shift
+  local drive="$WINEPREFIX/drive_c" folder
+  rm -rf "$drive/qor" "$out"
+  mkdir -p "$drive/qor/java" "$out/logs"
+  for folder in "${QOR_X86_INSTALL_FOLDERS[@]}"; do
+    rm -rf "${drive:?}/$folder"
+    mkdir -p "$drive/$folder/$QOR_X86_ADAPTER_LOG"
+  done
+  [ "$log_before" = nearly-full ] && qor_x86_write_nearly_full_log "$drive/SRM/$QOR_X86_ADAPTER_LOG/sracmd.log"
+  # Both builds' programs run from the same folder, so argument 0 and the
+  # start records are the same.
+  cp "$QOR_ROOT/build/mingw-$build/bin/$program.exe" "$drive/qor/"
+  cp "$QOR_ROOT/build/mingw-$build/bin/fakejava/java.exe" "$drive/qor/java/"
+  local status=0
+  (
+    cd "$drive"
+    export WINEPATH='C:\qor\java' QORTEST_JAVA_RECORD='C:\qor\java-received'
+    if [ "$build" = x86 ]; then
+      # A start takes one to four minutes here, and a launch case makes
+      # three: twenty minutes means it hangs.
+      timeout --kill-after=10 1200 "$QOR_X86_STARTER" "$QOR_X86_LOADER" "C:\\qor\\$program.exe" "$@"
+    else
+      "$QOR_WINE" "C:\\qor\\$program.exe" "$@"
+    fi
+  ) >"$out/stdout" 2>"$out/stderr" </dev/null || status=$?
+  echo "$status" >"$out/exit"
+  [ -f "$drive/qor/java-received" ] && cp "$drive/qor/java-received" "$out/java-received"
+  local log
+  for folder in "${QOR_X86_INSTALL_FOLDERS[@]}"; do
+    for log in "$drive/$folder/$QOR_X86_ADAPTER_LOG"/*; do
+      [ -f "$log" ] || continue
+      sed -E 's#^[0-9]{4}/[0-9]{2}/[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2}\.[0-9]{3} [0-9]+ #<time> <pid> #' "$log" \
+        >"$out/logs/$folder-$(basename "$log")"
+    done
+  done
+}
+
+# Runs one case of the table on both builds and compares them; prints one
+# line, and what differs when they differ.
+qor_x86_run_case() {
+  local name state log_before must_leave command_line
+  IFS='|' read -r name state log_before must_leave command_line <<<"$1"
+  local out=$2/$name
+  local started=$SECONDS
+  local words
+  read -r -a words <<<"$command_line"
+  qor_x86_set_registry_state "$state"
+  qor_x86_run_build x64 "$log_before" "$out/x64" "${words[@]}"
+  if [ "$must_leave" != - ] && [ ! -f "$out/x64/$must_leave" ]; then
+    echo "FAIL $name: the 64-bit run left no $must_leave, so the case would compare nothing"
+    return 1
+  fi
+  qor_x86_run_build x86 "$log_before" "$out/x86" "${words[@]}"
+  local elapsed=$((SECONDS - started))
+  if ! diff -r -a "$out/x64" "$out/x86" >"$out/differences"; then
+    echo "FAIL $name (${elapsed}s): the 32-bit build differs from the 64-bit build (< 64-bit, > 32-bit):"
+    sed 's/^/    /' "$out/differences"
+    return 1
+  fi
+  echo "pass $name (${elapsed}s)"
+}
