@@ -9,11 +9,18 @@ namespace {
 
 // Process-wide: one log file, shared by every hold of the process. The
 // commands are single-threaded, so plain counts do.
+constexpr ULONGLONG kUnknownEnd = ~0ULL;
+
 struct LogState {
     UniqueFile file;
     std::string path;
     DWORD processId = 0;
     int useCount = 0;
+    // The log's size right after this process's own last record went in
+    // whole. While the log still has that size, nobody has written since and
+    // its last line is known whole, so the read that looks for a torn line is
+    // spared: the records of one command mostly follow each other.
+    ULONGLONG ownEnd = kUnknownEnd;
 };
 
 LogState& State() {
@@ -96,7 +103,10 @@ CommandLog::CommandLog() { ++State().useCount; }
 
 CommandLog::~CommandLog() {
     LogState& state = State();
-    if (--state.useCount == 0) state.file.reset();
+    if (--state.useCount == 0) {
+        state.file.reset();
+        state.ownEnd = kUnknownEnd;
+    }
 }
 
 void CommandLog::ForgetLocation() { State().path.clear(); }
@@ -134,7 +144,9 @@ void CommandLog::Write(const char* sourceFile, int line, const std::string& mess
     if (sizeLow == INVALID_FILE_SIZE && GetLastError() != NO_ERROR) return;
 
     // Before the size test, so that the backup never carries a torn line.
-    if (!CutTornLine(file, &sizeLow, &sizeHigh)) return;
+    ULONGLONG size = (static_cast<ULONGLONG>(sizeHigh) << 32) | sizeLow;
+    if (size != state.ownEnd && !CutTornLine(file, &sizeLow, &sizeHigh)) return;
+    state.ownEnd = kUnknownEnd;
 
     // Size test, copy, emptying and append happen under one lock, so no other
     // writer's record can fall between the copy and the emptying, and a writer
@@ -153,12 +165,15 @@ void CommandLog::Write(const char* sourceFile, int line, const std::string& mess
 
     std::string record = FormatRecord(now, state.processId, sourceFile, line, message);
     DWORD written = 0;
+    ULONGLONG end = (static_cast<ULONGLONG>(static_cast<DWORD>(endHigh)) << 32) | endLow;
     if (!write(file, record.data(), static_cast<DWORD>(record.size()), &written, nullptr) ||
         written != record.size()) {
         // A full disk takes only part of a record: the part goes again, so
         // that the next record does not continue it.
-        CutAt(file, (static_cast<ULONGLONG>(static_cast<DWORD>(endHigh)) << 32) | endLow);
+        CutAt(file, end);
+        return;
     }
+    state.ownEnd = end + record.size();
 }
 
 std::string CommandLog::TemporaryBackupPath(const std::string& backupPath) { return backupPath + ".tmp"; }

@@ -289,6 +289,21 @@ INSTANTIATE_TEST_SUITE_P(
                       TornLine{"OverTheLimitWithATornLine", LogOfSize(kOverTheLimit), kTornEndRecord, true}),
     [](const ::testing::TestParamInfo<TornLine>& info) { return info.param.name; });
 
+// A process that holds the log knows where its own last record ended; a line
+// torn by another writer since then must still be found.
+TEST_F(InProcessLogTest, ALineTornWhileThisProcessHoldsTheLogIsCutOff) {
+    CommandLog hold;
+    hold.Write("..\\..\\src\\common\\CommandLogTest", 1, "first");
+    const std::string first = ReadLog();
+    WriteFileBytes(LogPath(), first + kTornEndRecord);
+    hold.Write("..\\..\\src\\common\\CommandLogTest", 2, "second");
+
+    const std::string log = ReadLog();
+    ASSERT_GT(log.size(), first.size());
+    EXPECT_EQ(log.substr(0, first.size()), first);
+    ExpectOneRecord(log.substr(first.size()), "second");
+}
+
 TEST_F(InProcessLogTest, CopyToBackupFailsWhenTheBackupCannotBeMade) {
     WriteFileBytes(LogPath(), LogOfSize(100));
     UniqueFile log(CreateFileA(LogPath().c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
