@@ -65,7 +65,9 @@ int RunThroughInterpreter(const char* commandLine) {
     // line is not run a second time.
     std::optional<int> result;
     if (!comspec.empty()) result = RunInterpreter(comspec, commandLine);
-    std::string systemInterpreter = SystemInterpreter();
-    if (!result && !systemInterpreter.empty()) result = RunInterpreter(systemInterpreter, commandLine);
+    if (!result) {
+        std::string systemInterpreter = SystemInterpreter();
+        if (!systemInterpreter.empty()) result = RunInterpreter(systemInterpreter, commandLine);
+    }
     return result.value_or(-1);
 }

@@ -17,6 +17,14 @@
 
 namespace {
 
+// "YYYY/MM/DD HH:MM", as a record's stamp begins.
+std::string MinuteOf(const SYSTEMTIME& time) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%04u/%02u/%02u %02u:%02u", time.wYear, time.wMonth, time.wDay, time.wHour,
+                  time.wMinute);
+    return text;
+}
+
 class JapaneseHostTest : public QorGroupsTest {
 protected:
     void SetUp() override {
@@ -103,12 +111,8 @@ TEST_F(JapaneseHostTest, RecordsCarryLocalTime) {
     SYSTEMTIME after;
     GetLocalTime(&after);
 
-    char before[32];
-    char later[32];
-    std::snprintf(before, sizeof before, "%04u/%02u/%02u %02u:%02u", local.wYear, local.wMonth, local.wDay,
-                  local.wHour, local.wMinute);
-    std::snprintf(later, sizeof later, "%04u/%02u/%02u %02u:%02u", after.wYear, after.wMonth, after.wDay, after.wHour,
-                  after.wMinute);
+    const std::string before = MinuteOf(local);
+    const std::string later = MinuteOf(after);
     std::vector<LogRecord> records = ReadLogRecords();
     ASSERT_EQ(records.size(), 2u);
     for (const LogRecord& record : records) {

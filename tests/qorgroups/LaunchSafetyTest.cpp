@@ -17,8 +17,6 @@ namespace {
 
 using LaunchSafetyTest = QorGroupsTest;
 
-std::string StandInPath() { return JoinPath(ProgramsDirectory(), "fakejava\\java.exe"); }
-
 // The launch line as the launch record holds it.
 std::string LaunchLineOf(const std::vector<LogRecord>& records) {
     if (records.size() < 2 || records[1].message.rfind(kStarted, 0) != 0) return {};
@@ -27,7 +25,7 @@ std::string LaunchLineOf(const std::vector<LogRecord>& records) {
 
 TEST_F(LaunchSafetyTest, TheInterpreterSkipsAutoRunAndDelayedExpansion) {
     Environment environment = CommandEnvironment();
-    environment["COMSPEC"] = StandInPath();
+    environment["COMSPEC"] = StandInJavaPath();
     ProgramResult result = RunGroups({"add", "-g", "GRP!PATH!"}, environment);
 
     EXPECT_EQ(result.exitCode, 0u);
@@ -35,14 +33,14 @@ TEST_F(LaunchSafetyTest, TheInterpreterSkipsAutoRunAndDelayedExpansion) {
     ASSERT_FALSE(received.empty()) << "the interpreter named by COMSPEC did not start";
     std::string launchLine = LaunchLineOf(ReadLogRecords());
     ASSERT_FALSE(launchLine.empty());
-    EXPECT_EQ(received[0], "\"" + StandInPath() + "\" /d /v:off /c " + launchLine);
+    EXPECT_EQ(received[0], "\"" + StandInJavaPath() + "\" /d /v:off /c " + launchLine);
 }
 
 // Windows' interpreter then never looks for java.exe in the working folder;
 // Wine's looks there all the same, which lets the planted program show what
 // it was handed.
 TEST_F(LaunchSafetyTest, APlantedJavaIsNotLookedForInTheWorkingFolder) {
-    ASSERT_TRUE(CopyFileA(StandInPath().c_str(), (Root() + "\\java.exe").c_str(), FALSE));
+    ASSERT_TRUE(CopyFileA(StandInJavaPath().c_str(), (Root() + "\\java.exe").c_str(), FALSE));
     Environment environment = CommandEnvironment();
     environment["PATH"] = "C:\\windows\\system32;C:\\windows";
     environment["QORTEST_CALLERS_OWN"] = "kept as it is";

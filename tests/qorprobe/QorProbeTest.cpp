@@ -84,7 +84,7 @@ TEST_F(QorProbeTest, AClassResultOtherThanZeroIsOnlyLogged) {
 // started: the stand-in plays the interpreter named by COMSPEC here.
 TEST_F(QorProbeTest, AnInterpreterResultOfMinusOneIsAnUnexpectedError) {
     Environment environment = CommandEnvironment(-1);
-    const std::string interpreter = JoinPath(ProgramsDirectory(), "fakejava\\java.exe");
+    const std::string interpreter = StandInJavaPath();
     environment["COMSPEC"] = interpreter;
     ProgramResult result = RunCommand("qorprobe", {"192.0.2.1"}, environment);
 

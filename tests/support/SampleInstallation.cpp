@@ -17,9 +17,14 @@ std::string TestFolderName() {
     return name;
 }
 
+// The stand-in lies apart from the commands, so it is on the search path
+// only where a test puts it there.
+std::string StandInJavaFolder() { return JoinPath(ProgramsDirectory(), "fakejava"); }
+
 }  // namespace
 
 std::string ProgramPath(const std::string& program) { return JoinPath(ProgramsDirectory(), program + ".exe"); }
+std::string StandInJavaPath() { return JoinPath(StandInJavaFolder(), "java.exe"); }
 
 void SampleInstallation::SetUp() {
     QOR_REQUIRE_WINE();
@@ -53,7 +58,7 @@ std::string SampleInstallation::JavaRecordPath() const { return root_ + "\\java-
 
 Environment SampleInstallation::CommandEnvironment(int javaExit) const {
     Environment environment = CurrentEnvironment();
-    environment["PATH"] = JoinPath(ProgramsDirectory(), "fakejava") + ";" + environment["PATH"];
+    environment["PATH"] = StandInJavaFolder() + ";" + environment["PATH"];
     environment["QORTEST_JAVA_RECORD"] = JavaRecordPath();
     environment["QORTEST_JAVA_EXIT"] = std::to_string(javaExit);
     environment["QORTEST_JAVA_LOG"] = LogPath();

@@ -60,3 +60,5 @@ private:
 
 // The full path of a built program beside the test program.
 std::string ProgramPath(const std::string& program);
+// The stand-in java.exe, in a folder of its own beside the test program.
+std::string StandInJavaPath();

@@ -8,6 +8,8 @@
 //
 // Named by COMSPEC, it plays the command interpreter instead and records the
 // interpreter's command line the same way.
+#include "Win32Owners.h"
+
 #include <windows.h>
 
 #include <cstdio>
@@ -26,14 +28,14 @@ void WriteBytes(const std::string& path, const char* bytes, size_t size) {
 
 // The log stays open in the command that started us: share it as it does.
 void CopySharedFile(const char* from, const std::string& to) {
-    HANDLE file = CreateFileA(from, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return;
+    UniqueFile file(CreateFileA(from, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file.valid()) return;
     std::string bytes;
     char buffer[4096];
     DWORD read = 0;
-    while (ReadFile(file, buffer, sizeof buffer, &read, nullptr) && read > 0) bytes.append(buffer, read);
-    CloseHandle(file);
+    while (ReadFile(file.get(), buffer, sizeof buffer, &read, nullptr) && read > 0) bytes.append(buffer, read);
+    file.reset();
     WriteBytes(to, bytes.data(), bytes.size());
 }
 
