@@ -71,9 +71,12 @@ uninstall_entries() {
 }
 
 # Everything on drive C: folders by name, files by name, size and time of
-# change.
+# change. Not the precompiled setup files (windows/inf/*.pnf) that the
+# prefix's device setup writes in the background for a few seconds after it
+# has booted: a package never writes them, and a snapshot can fall in between.
 file_tree() {
-  (cd "$drive_c" && find . -type d -printf '%y %p\n' -o -printf '%y %p %s %T@\n' | LC_ALL=C sort)
+  (cd "$drive_c" && find . -path './windows/inf/*.pnf' -prune -o -type d -printf '%y %p\n' -o -printf '%y %p %s %T@\n' |
+    LC_ALL=C sort)
 }
 
 state() {
