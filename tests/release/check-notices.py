@@ -16,6 +16,9 @@ import subprocess
 import sys
 import zipfile
 
+# The release's own reading of link maps; no compiled copy of it is left in
+# the work tree.
+sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "packaging"))
 import link_map  # noqa: E402
 
