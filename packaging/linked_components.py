@@ -51,9 +51,15 @@ PARTS = [
 ]
 
 RUNTIME_EXCEPTION = "GPL-3.0-or-later WITH GCC-exception-3.1"
-# libstdc++'s demangler is libiberty's cp-demangle.c, which carries
-# libiberty's own linking exception instead of the runtime library exception.
-OTHER_EXCEPTIONS = {("libstdc++.a", "cp-demangle.o"): "GPL-2.0-or-later WITH GCC-exception-2.0"}
+# Members of those libraries under another exception: libstdc++'s demangler
+# is libiberty's cp-demangle.c, with libiberty's own linking exception.
+OTHER_EXCEPTIONS = {
+    ("libstdc++.a", "cp-demangle.o"): {
+        "license": "GPL-2.0-or-later WITH GCC-exception-2.0",
+        "what": "libiberty's demangler",
+        "why": "its exception gives unlimited permission to link it into other programs and to distribute "
+               "them without any restriction coming from its use"},
+}
 
 # The SPDX identifiers of the licence names Debian's copyright files use.
 SPDX = {
@@ -176,8 +182,7 @@ def runtime_exception_terms(component, listed_as):
     if not exception or "\n" + listed_as not in text:
         raise SystemExit(f"{component['copyright_file']} no longer says that the runtime library exception "
                          f"covers {component['name']}: look at its terms")
-    exceptions = [{"member": f"{item['file']}({item['member']})",
-                   "license": OTHER_EXCEPTIONS[(item["file"], item["member"])]}
+    exceptions = [dict(OTHER_EXCEPTIONS[(item["file"], item["member"])], member=f"{item['file']}({item['member']})")
                   for item in component["linked"] if (item["file"], item["member"]) in OTHER_EXCEPTIONS]
     return {"license_expression": " AND ".join([RUNTIME_EXCEPTION] + [e["license"] for e in exceptions]),
             "exceptions": exceptions,
@@ -275,6 +280,8 @@ def line_table_files(objdump_output):
 
 
 def in_tree(directory, name, compile_dir):
+    """A line table's file as a path in the package's source tree, or None
+    for one outside it (an installed header) or made up by the compiler."""
     if name.startswith("<"):
         return None
     path = os.path.normpath(os.path.join(directory, name)) if directory else os.path.normpath(name)

@@ -25,15 +25,15 @@ def main(components_path, version, output_path):
     exempt = [c for c in found["components"] if "terms" not in c]
 
     lines = [f"qor {version}: third-party notices", "=" * len(f"qor {version}: third-party notices"), ""]
-    lines += wrap(f"{', '.join(programs[:-1])} and {programs[-1]} are linked statically with parts of the toolchain that built "
-                  "them. This file lists the parts that the linker put into the programs, as the link maps "
-                  "of this release show, and the terms under which they are distributed, as the copyright "
-                  "files of the Debian packages that supplied them state. The programs contain no other "
-                  "third-party code. The complete sources of these parts are those of the Debian packages "
-                  "named, at the versions named.")
+    lines += wrap(f"{', '.join(programs[:-1])} and {programs[-1]} are linked statically with parts of "
+                  "the toolchain that built them. This file lists the parts that the linker put into the "
+                  "programs, as the link maps of this release show, and the terms under which they are "
+                  "distributed, as the copyright files of the Debian packages that supplied them state. The "
+                  "programs contain no other third-party code. The complete sources of these parts are those "
+                  "of the Debian packages named, at the versions named.")
     lines.append("")
 
-    heading(lines, "1. Parts distributed under their notices")
+    heading(lines, "1. Parts whose licences ask for these notices")
     for number, component in enumerate(noticed, 1):
         lines += part_heading(f"1.{number}", component, with_members=False)
         for terms in component["terms"]:
@@ -49,7 +49,7 @@ def main(components_path, version, output_path):
                 lines.append("")
                 if len(terms["texts"]) > 1:
                     lines.append(f"    {text['name']}:")
-                lines += ["    " + line if line else "" for line in text["text"].split("\n")]
+                lines += indented(text["text"])
         lines.append("")
 
     heading(lines, "2. Parts under GCC's runtime library exception (no notice required)")
@@ -57,9 +57,8 @@ def main(components_path, version, output_path):
         lines += part_heading(f"2.{number}", component, with_members=True)
         lines += wrap(f"Terms: {component['license_expression']}", indent="  ", subsequent="    ")
         for exception in component["exceptions"]:
-            lines += wrap(f"{exception['member']} is libiberty's demangler, under {exception['license']}: "
-                          "its exception gives unlimited permission to link it into other programs and to "
-                          "distribute them without any restriction coming from its use.",
+            lines += wrap(f"{exception['member']} is {exception['what']}, under {exception['license']}: "
+                          f"{exception['why']}.",
                           indent="  ", subsequent="  ")
         lines.append("")
     if exempt:
@@ -69,7 +68,7 @@ def main(components_path, version, output_path):
                       "distributor's choice, so they need no notice. Its text, as the copyright file of "
                       f"{exempt[0]['package']} gives it:")
         lines.append("")
-        lines += ["    " + line if line else "" for line in exempt[0]["exception_text"].split("\n")]
+        lines += indented(exempt[0]["exception_text"])
         lines.append("")
 
     with open(output_path, "w", encoding="utf-8", newline="\r\n") as output:
@@ -100,6 +99,10 @@ def part_heading(number, component, with_members):
         else:
             lines.append(f"    {file} ({len(members)} member{'s' if len(members) != 1 else ''})")
     return lines
+
+
+def indented(text):
+    return ["    " + line if line else "" for line in text.split("\n")]
 
 
 def heading(lines, text):
