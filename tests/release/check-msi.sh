@@ -172,6 +172,16 @@ expect_state() {
   fi
 }
 
+# Wine's msiexec takes an appended PATH entry out on uninstall whether or
+# not the Environment row asks for it ("-" in its name); Windows' installer
+# only when it does. So the row itself is checked: the folder at the end of
+# the system PATH, set on install, taken out on uninstall.
+environment_row=$(printf 'CommandsOnPath\t=-*PATH\t[~];[INSTALLDIR]\tRememberInstallDir')
+for msi in "$newer_msi" "$older_msi"; do
+  [ "$(msiinfo export "$msi" Environment | tr -d '\r' | sed 1,3d)" = "$environment_row" ] ||
+    fail "$(basename "$msi")'s Environment table is not the one row expected:"$'\n'"$(msiinfo export "$msi" Environment)"
+done
+
 # Windows always has the installer's cache folder; Wine makes it at the first
 # installation.
 mkdir -p "$drive_c/windows/Installer"
