@@ -13,7 +13,6 @@ A linked file that no part below claims stops it: a new library in the link
 must be looked at, not shipped without its notice.
 """
 
-import functools
 import json
 import os
 import re
@@ -90,10 +89,11 @@ def main(tool_prefix, map_paths):
             linked.setdefault(linked_input, set()).add(program)
 
     sources = object_sources(tool_prefix, linked)
+    packages = owning_packages({path for path, _ in linked})
     entries = {}
     part_names = {}
     for (path, member), in_programs in linked.items():
-        package = owning_package(path)
+        package = packages[path]
         part = part_of(path, package)
         part_names[(path, member)] = part["name"]
         entry = entries.setdefault(part["name"], {"part": part, "package": package, "linked": []})
@@ -189,14 +189,19 @@ def runtime_exception_terms(component, listed_as):
             "exception_text": exception.group(0).rstrip("\n")}
 
 
-@functools.lru_cache(maxsize=None)
-def owning_package(path):
-    result = subprocess.run(["dpkg-query", "-S", path], capture_output=True, text=True)
-    packages = [line.split(":", 1)[0] for line in result.stdout.splitlines()
-                if line.endswith(": " + path) and not line.startswith("diversion ")]
-    if result.returncode != 0 or len(packages) != 1:
-        raise SystemExit(f"{path} is linked into the programs, but no one Debian package holds it")
-    return packages[0]
+def owning_packages(paths):
+    """The Debian package that holds each file, asked of dpkg in one go."""
+    output = subprocess.run(["dpkg-query", "-S"] + sorted(paths), capture_output=True, text=True).stdout
+    holders = {path: [] for path in paths}
+    for line in output.splitlines():
+        if not line.startswith("diversion ") and ": " in line:
+            package_names, path = line.split(": ", 1)
+            if path in holders:
+                holders[path] += package_names.split(", ")
+    for path, packages in holders.items():
+        if len(packages) != 1:
+            raise SystemExit(f"{path} is linked into the programs, but no one Debian package holds it")
+    return {path: packages[0] for path, packages in holders.items()}
 
 
 def package_facts(package):

@@ -190,6 +190,12 @@ class LinkedComponentsTest(unittest.TestCase):
                 with self.assertRaisesRegex(SystemExit, "belongs to no known part"):
                     linked_components.part_of(path, package)
 
+    def test_a_file_that_no_package_holds_stops_the_release(self):
+        with tempfile.TemporaryDirectory() as folder:
+            made_here = written(folder, "libmade.a", "not from a package")
+            with self.assertRaisesRegex(SystemExit, "libmade.a is linked into the programs, but no one Debian"):
+                linked_components.owning_packages({made_here, "/usr/share/doc/dpkg/copyright"})
+
     def test_the_parts_are_told_apart_by_file(self):
         cases = [("/usr/i686-w64-mingw32/lib/libpthread.a", "mingw-w64-i686-dev", "winpthreads"),
                  ("/usr/i686-w64-mingw32/lib/libmingwex.a", "mingw-w64-i686-dev", "mingw-w64-crt"),
