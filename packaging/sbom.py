@@ -20,7 +20,7 @@ import os
 import subprocess
 import urllib.parse
 
-SPEC_VERSION = "1.5"
+CYCLONEDX_VERSION = "1.5"
 
 
 def main():
@@ -36,9 +36,9 @@ def main():
                     for component, library in zip(found["components"], libraries)}
 
     bom = {
-        "$schema": f"http://cyclonedx.org/schema/bom-{SPEC_VERSION}.schema.json",
+        "$schema": f"http://cyclonedx.org/schema/bom-{CYCLONEDX_VERSION}.schema.json",
         "bomFormat": "CycloneDX",
-        "specVersion": SPEC_VERSION,
+        "specVersion": CYCLONEDX_VERSION,
         "serialNumber": f"urn:uuid:{arguments.serial.lower()}",
         "version": 1,
         "metadata": {

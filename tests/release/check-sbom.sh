@@ -2,9 +2,10 @@
 # check-sbom.sh <work folder of make-releases.sh> <folder to keep the schemas in>
 # The bill of materials of each release (signed, unsigned, older version)
 # checked by check-sbom.py against the published CycloneDX 1.5 schema and
-# against the release itself; releases of different versions have different
-# serial numbers. The schemas come from the npm package pinned in
-# sbom-schema/package-lock.json, fetched once into the given folder.
+# against the release itself; releases of different versions, and the signed
+# and the unsigned release of one commit, have different serial numbers. The
+# schemas come from the npm package pinned in sbom-schema/package-lock.json,
+# fetched once into the given folder.
 set -euo pipefail
 
 work=$(cd "$1" && pwd)
@@ -45,4 +46,5 @@ if [ "$(serial "$work/a/dist")" = "$(serial "$work/unsigned-dist")" ]; then
   failures=$((failures + 1))
 fi
 
-[ "$failures" -eq 0 ]
+[ "$failures" -eq 0 ] || exit 1
+echo "the bills of materials of the signed, the unsigned and the older release are valid and match them"
