@@ -1,6 +1,6 @@
 # What scripts/release takes from the build: the guide filled in with the
-# version, and release.env, which hands the version, names and archive name to
-# the script, so that each has one source here.
+# version, release.env, which hands the version, names and archive name to
+# the script, so that each has one source here, and the programs' link maps.
 
 # The archive's name, from the version and the word size of the build. The
 # release tests compute the same name, so it lives here once.
@@ -18,3 +18,12 @@ configure_file(${PROJECT_SOURCE_DIR}/docs/admin-guide.md.in ${PROJECT_BINARY_DIR
 
 qor_package_file_name(${CMAKE_SIZEOF_VOID_P} QOR_PACKAGE_FILE_NAME)
 configure_file(${CMAKE_CURRENT_LIST_DIR}/release.env.in ${PROJECT_BINARY_DIR}/release.env @ONLY)
+
+# The release's notices and bill of materials name what the linker really put
+# into each program, so every link writes its map. Writing it leaves the
+# program's bytes as they were.
+set(QOR_LINK_MAP_DIR ${PROJECT_BINARY_DIR}/link-maps)
+file(MAKE_DIRECTORY ${QOR_LINK_MAP_DIR})
+foreach(program qorgroups qorprobe qormodule)
+  target_link_options(${program} PRIVATE "LINKER:-Map=${QOR_LINK_MAP_DIR}/${program}.map")
+endforeach()

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # check-archive.sh <archive> <folder of the 32-bit programs as built> <version>
-# The release archive holds exactly the three 32-bit programs, the guide and
-# the sums; the sums match; the programs are those of the current build; the
-# guide names the version.
+# The release archive holds exactly the three 32-bit programs, the guide, the
+# third-party notices and the sums; the sums (of the programs and the notices)
+# match; the programs are those of the current build; the guide names the
+# version.
 set -euo pipefail
 
 archive=$1
@@ -22,7 +23,8 @@ if [ ! -f "$archive" ]; then
   exit 1
 fi
 
-expected=$(printf '%s\n' "${programs[@]}" SHA256SUMS admin-guide.md | LC_ALL=C sort)
+summed_files=("${programs[@]}" THIRD-PARTY-NOTICES.txt)
+expected=$(printf '%s\n' "${summed_files[@]}" SHA256SUMS admin-guide.md | LC_ALL=C sort)
 listed=$(cmake -E tar tf "$archive" | LC_ALL=C sort)
 if [ "$listed" != "$expected" ]; then
   fail "the archive holds:"$'\n'"$listed"$'\n'"expected:"$'\n'"$expected"
@@ -32,13 +34,15 @@ unpacked=$(mktemp -d)
 trap 'rm -rf "$unpacked"' EXIT
 (cd "$unpacked" && cmake -E tar xf "$archive")
 
-# The sums list the three programs, each once, in the format sha256sum reads.
+# The sums list the three programs and the notices, each once, in the format
+# sha256sum reads.
 summed=$(sed -n 's/^[0-9a-f]\{64\}  //p' "$unpacked/SHA256SUMS" | LC_ALL=C sort)
-if [ "$summed" != "$(printf '%s\n' "${programs[@]}")" ] || [ "$(wc -l < "$unpacked/SHA256SUMS")" -ne 3 ]; then
-  fail "SHA256SUMS does not list exactly the three programs:"$'\n'"$(cat "$unpacked/SHA256SUMS")"
+if [ "$summed" != "$(printf '%s\n' "${summed_files[@]}" | LC_ALL=C sort)" ] ||
+  [ "$(wc -l < "$unpacked/SHA256SUMS")" -ne ${#summed_files[@]} ]; then
+  fail "SHA256SUMS does not list exactly the three programs and the notices:"$'\n'"$(cat "$unpacked/SHA256SUMS")"
 fi
 if ! (cd "$unpacked" && sha256sum --quiet -c SHA256SUMS); then
-  fail "the sums in SHA256SUMS do not match the programs in the archive"
+  fail "the sums in SHA256SUMS do not match the files in the archive"
 fi
 
 for program in "${programs[@]}"; do

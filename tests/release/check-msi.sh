@@ -4,9 +4,11 @@
 # own: an installation into the default folder and its removal; an older
 # version installed into an adapter folder whose path holds blanks, upgraded
 # in place, a downgrade refused, and the removal of what is left. Every
-# installation holds the archive's programs and guide byte for byte and one
-# Add/Remove Programs entry; every removal leaves the files and the uninstall
-# entries as they were, the adapter's log and its backup included.
+# installation holds the archive's programs, guide and notices byte for byte,
+# one Add/Remove Programs entry with the folder as its InstallLocation, and
+# the folder once at the end of the system PATH; every removal leaves the
+# files, the uninstall entries and PATH as they were, the adapter's log and
+# its backup included.
 set -euo pipefail
 
 work=$(cd "$1" && pwd)
@@ -22,7 +24,7 @@ source "$older/build/mingw-x86/release.env"
 older_version=$QOR_VERSION
 older_msi="$older/dist/$QOR_PACKAGE_FILE_NAME.msi"
 older_zip="$older/dist/$QOR_PACKAGE_FILE_NAME.zip"
-installed_files=(qorgroups.exe qormodule.exe qorprobe.exe admin-guide.md)
+installed_files=(qorgroups.exe qormodule.exe qorprobe.exe admin-guide.md THIRD-PARTY-NOTICES.txt)
 failures=0
 
 fail() {
@@ -42,6 +44,7 @@ default_windows_folder='C:\Program Files (x86)\qor\'
 adapter_folder="$drive_c/Program Files/VMware/VMware vCenter Site Recovery Manager/storage/sra/VelcoraTessavarManager"
 adapter_windows_folder='C:\Program Files\VMware\VMware vCenter Site Recovery Manager\storage\sra\VelcoraTessavarManager\'
 uninstall_key='HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\Uninstall'
+environment_key='HKLM\System\CurrentControlSet\Control\Session Manager\Environment'
 
 wine_path() {
   printf 'Z:%s' "$1" | tr / '\\'
@@ -68,9 +71,12 @@ uninstall_entries() {
 }
 
 # Everything on drive C: folders by name, files by name, size and time of
-# change.
+# change. Not the precompiled setup files (windows/inf/*.pnf) that the
+# prefix's device setup writes in the background for a few seconds after it
+# has booted: a package never writes them, and a snapshot can fall in between.
 file_tree() {
-  (cd "$drive_c" && find . -type d -printf '%y %p\n' -o -printf '%y %p %s %T@\n' | LC_ALL=C sort)
+  (cd "$drive_c" && find . -path './windows/inf/*.pnf' -prune -o -type d -printf '%y %p\n' -o -printf '%y %p %s %T@\n' |
+    LC_ALL=C sort)
 }
 
 state() {
@@ -109,10 +115,48 @@ check_installed() {
       fail "$version: Add/Remove Programs shows version $(registry_value "$key" DisplayVersion "$view")"
     [ "$(registry_value "$key" Publisher "$view")" = "$QOR_PUBLISHER" ] ||
       fail "$version: Add/Remove Programs shows publisher $(registry_value "$key" Publisher "$view")"
+    [ "$(registry_value "$key" InstallLocation "$view")" = "$windows_folder" ] ||
+      fail "$version: Add/Remove Programs shows InstallLocation $(registry_value "$key" InstallLocation "$view")"
   fi
 
   [ "$(registry_value 'HKLM\SOFTWARE\Velcora\qor' InstallDir 32)" = "$windows_folder" ] ||
     fail "$version: the package remembers $(registry_value 'HKLM\SOFTWARE\Velcora\qor' InstallDir 32), not $windows_folder"
+}
+
+# The system PATH as stored: its type, a blank, its value.
+system_path() {
+  "$QOR_WINE" reg query "$environment_key" /v PATH 2>/dev/null | tr -d '\r' |
+    sed -n 's/^    PATH    \(REG_[A-Z_]*\)    /\1 /p'
+}
+
+# Its entries, one a line, without empty ones.
+path_entries() {
+  tr ';' '\n' <<<"${1#* }" | grep -v '^$' || true
+}
+
+# expect_path_with <what> <PATH before> <folder>: the folder is on PATH once,
+# at its end, and everything before it is as it was, type included.
+expect_path_with() {
+  local what=$1 before=$2 folder=$3 after
+  after=$(system_path)
+  if [ "${after:0:${#before}}" != "$before" ] ||
+    [ "$(path_entries "$after")" != "$(path_entries "$before")"$'\n'"$folder" ]; then
+    fail "$what: PATH is not the one before with $folder once at its end:"$'\n'"before: $before"$'\n'"after:  $after"
+  fi
+}
+
+# expect_path_as_before <what> <PATH before>: PATH as it was. Wine's msiexec
+# takes the folder out but leaves the separator that stood before it, one for
+# each installation it removed (an upgrade removes one): those separators
+# at the end are the only difference allowed.
+expect_path_as_before() {
+  local what=$1 before=$2 after
+  after=$(system_path)
+  if [ "$after" != "$before" ] && ! [[ "${after:${#before}}" =~ ^\;+$ && "${after:0:${#before}}" == "$before" ]]; then
+    fail "$what did not leave PATH as it was:"$'\n'"before: $before"$'\n'"after:  $after"
+  elif [ "$after" != "$before" ]; then
+    echo "  (Wine's msiexec left ${after:${#before}} at the end of PATH)"
+  fi
 }
 
 # expect_status <what> <expected> <actual>
@@ -128,16 +172,36 @@ expect_state() {
   fi
 }
 
+# Wine's msiexec takes an appended PATH entry out on uninstall whether or
+# not the Environment row asks for it ("-" in its name); Windows' installer
+# only when it does. So the row itself is checked: the folder at the end of
+# the system PATH, set on install, taken out on uninstall.
+environment_row=$(printf 'CommandsOnPath\t=-*PATH\t[~];[INSTALLDIR]\tRememberInstallDir')
+for msi in "$newer_msi" "$older_msi"; do
+  [ "$(msiinfo export "$msi" Environment | tr -d '\r' | sed 1,3d)" = "$environment_row" ] ||
+    fail "$(basename "$msi")'s Environment table is not the one row expected:"$'\n'"$(msiinfo export "$msi" Environment)"
+done
+
 # Windows always has the installer's cache folder; Wine makes it at the first
 # installation.
 mkdir -p "$drive_c/windows/Installer"
 
+# PATH holds, besides the system's folders, an entry that our folder's name
+# begins and one with a variable: neither may be touched.
+original_path=$(system_path)
+"$QOR_WINE" reg add "$environment_key" /v PATH /t "${original_path%% *}" /f \
+  /d "${original_path#* };C:\Program Files (x86)\qor\tools;%ProgramFiles%\Java\bin" >/dev/null 2>&1
+
 echo "default folder: install $newer_version, uninstall with the package"
 state >"$scratch/fresh"
+fresh_path=$(system_path)
 expect_status "installing $newer_version" 0 "$(run_msiexec /i "$(wine_path "$newer_msi")")"
 check_installed "$default_folder" "$default_windows_folder" "$newer_zip" "$newer_version"
+[ "$(system_path)" = "$fresh_path;$default_windows_folder" ] ||
+  fail "installing $newer_version: PATH is not the one before with $default_windows_folder appended:"$'\n'"$(system_path)"
 expect_status "uninstalling $newer_version" 0 "$(run_msiexec /x "$(wine_path "$newer_msi")")"
 expect_state "uninstalling from the default folder" "$scratch/fresh"
+expect_path_as_before "uninstalling from the default folder" "$fresh_path"
 
 echo "adapter folder: install $older_version, upgrade to $newer_version, refuse $older_version, uninstall by product code"
 mkdir -p "$adapter_folder/log"
@@ -145,15 +209,19 @@ echo "adapter class archive" >"$adapter_folder/SrmAdapter.jar"
 printf 'a record of the log\r\n' >"$adapter_folder/log/sracmd.log"
 printf 'a record of the backup\r\n' >"$adapter_folder/log/sracmd.log.bak"
 state >"$scratch/adapter"
+adapter_path=$(system_path)
 sha256sum "$adapter_folder/SrmAdapter.jar" "$adapter_folder"/log/* >"$scratch/adapter-files"
 
 expect_status "installing $older_version" 0 \
   "$(run_msiexec /i "$(wine_path "$older_msi")" "INSTALLDIR=$adapter_windows_folder")"
 check_installed "$adapter_folder" "$adapter_windows_folder" "$older_zip" "$older_version"
+expect_path_with "installing $older_version" "$adapter_path" "$adapter_windows_folder"
 
 expect_status "upgrading to $newer_version" 0 "$(run_msiexec /i "$(wine_path "$newer_msi")")"
 check_installed "$adapter_folder" "$adapter_windows_folder" "$newer_zip" "$newer_version"
+expect_path_with "upgrading to $newer_version" "$adapter_path" "$adapter_windows_folder"
 [ ! -e "$default_folder" ] || fail "the upgrade installed into the default folder instead of in place"
+upgraded_path=$(system_path)
 
 # 1603, the installer's failure, cut to 8 bits by Wine. The log shows that
 # the downgrade check refused it; the message it shows is in the package.
@@ -166,11 +234,13 @@ downgrade_condition=$(printf 'NOT WIX_DOWNGRADE_DETECTED\t%s' \
 msiinfo export "$older_msi" LaunchCondition | tr -d '\r' | grep -qxF "$downgrade_condition" ||
   fail "the package has no clear downgrade message: $(msiinfo export "$older_msi" LaunchCondition)"
 check_installed "$adapter_folder" "$adapter_windows_folder" "$newer_zip" "$newer_version"
+[ "$(system_path)" = "$upgraded_path" ] || fail "the refused downgrade changed PATH:"$'\n'"$(system_path)"
 
 product_code=$(msiinfo export "$newer_msi" Property | sed -n 's/^ProductCode\t//p' | tr -d '\r')
 expect_status "uninstalling $newer_version by its product code" 0 "$(run_msiexec /x "$product_code")"
 expect_state "uninstalling from the adapter folder" "$scratch/adapter"
+expect_path_as_before "uninstalling from the adapter folder" "$adapter_path"
 sha256sum --quiet -c "$scratch/adapter-files" || fail "the uninstall changed the adapter's own files"
 
 [ "$failures" -eq 0 ] || exit 1
-echo "the packages install, upgrade, refuse a downgrade and uninstall cleanly"
+echo "the packages install, upgrade, refuse a downgrade and uninstall cleanly, PATH included"

@@ -1,0 +1,163 @@
+#!/usr/bin/python3
+"""check-notices.py <work folder of make-releases.sh>
+
+THIRD-PARTY-NOTICES.txt of the release, as the archive holds it: its lines
+end with CR LF; it names exactly the libraries and object files that the
+link maps show in the programs, none that the linker only searched; it names
+the Debian package and installed version of each; every copyright line and
+licence text it quotes stands word for word in that package's copyright
+file, and so does the text of GCC's runtime library exception.
+"""
+
+import glob
+import os
+import re
+import subprocess
+import sys
+import zipfile
+
+# The release's own reading of link maps; no compiled copy of it is left in
+# the work tree.
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "packaging"))
+import link_map  # noqa: E402
+
+failures = []
+
+
+def fail(message):
+    print("FAIL: " + message)
+    failures.append(message)
+
+
+def main(work):
+    clone = os.path.join(work, "a")
+    archive = glob.glob(os.path.join(clone, "dist", "*.zip"))[0]
+    with zipfile.ZipFile(archive) as release:
+        raw = release.read("THIRD-PARTY-NOTICES.txt")
+    if re.search(rb"(?<!\r)\n", raw) or not raw.endswith(b"\r\n"):
+        fail("THIRD-PARTY-NOTICES.txt has lines that do not end with CR LF")
+    lines = raw.decode("utf-8").replace("\r\n", "\n").split("\n")
+
+    maps = sorted(glob.glob(os.path.join(clone, "build", "mingw-x86", "link-maps", "*.map")))
+    if len(maps) != 3:
+        fail(f"expected the link maps of three programs, found {maps}")
+    linked = {path for map_path in maps for path, _ in link_map.linked_inputs(map_path)
+              if os.path.isabs(path) and not path.startswith(os.path.realpath(clone) + os.sep)}
+    check_linked_files(lines, linked, maps)
+    packages = check_packages(lines, linked)
+    check_texts(lines, packages)
+
+    if failures:
+        sys.exit(1)
+    print(f"{os.path.basename(archive)}: the notices name what the programs link, with their terms")
+
+
+def check_linked_files(lines, linked, maps):
+    named = set()
+    for number, line in enumerate(lines):
+        if line == "  Linked from:":
+            for entry in lines[number + 1:]:
+                if not re.match(r"    \S", entry):
+                    if entry.startswith("      "):
+                        continue
+                    break
+                named.add(re.match(r"    ([^\s:(]+)", entry).group(1))
+    expected = {os.path.basename(path) for path in linked}
+    if named != expected:
+        fail(f"the notices name {sorted(named)}, the link maps show {sorted(expected)}")
+
+    searched = set()
+    for map_path in maps:
+        with open(map_path, encoding="utf-8", errors="replace") as map_file:
+            searched |= {os.path.basename(line.split()[1]) for line in map_file
+                         if line.startswith("LOAD /") and line.rstrip().endswith(".a")}
+    only_searched = searched - expected
+    if not only_searched:
+        fail("the link maps show no library that the linker searched without taking from it")
+    text = "\n".join(lines)
+    for name in sorted(only_searched):
+        if re.search(r"(?<![\w.+-])" + re.escape(name), text):
+            fail(f"the notices name {name}, which the linker searched but took nothing from")
+
+
+def check_packages(lines, linked):
+    installed = {}
+    for path in linked:
+        package = subprocess.run(["dpkg-query", "-S", path], check=True, capture_output=True,
+                                 text=True).stdout.split(":", 1)[0]
+        installed[package] = subprocess.run(["dpkg-query", "-W", "-f", "${Version}", package], check=True,
+                                            capture_output=True, text=True).stdout
+    named = dict(line.split()[2:4] for line in lines if line.startswith("  Debian package: "))
+    if named != installed:
+        fail(f"the notices name the packages {named}, the linked files come from {installed}")
+    return named
+
+
+def check_texts(lines, packages):
+    """Section 1 quotes copyright files in Debian's machine-readable format
+    (continuation lines indented, "." for an empty line); the runtime library
+    exception in section 2 is quoted as the compiler's copyright file has it."""
+    package = None
+    quoted = []
+    for number, line in enumerate(lines):
+        if line.startswith("2. "):
+            break
+        if line.startswith("  Debian package: "):
+            package = line.split()[2]
+        elif line.startswith("  Copyright: "):
+            copyright_lines = [line[13:]]
+            for following in lines[number + 1:]:
+                if not following.startswith(" " * 13):
+                    break
+                copyright_lines.append(following[13:])
+            quoted += [(package, copyright_line) for copyright_line in copyright_lines]
+        elif line.startswith("  License: "):
+            quoted += [(package, text) for text in licence_texts(lines[number + 1:])]
+    if not quoted:
+        fail("the notices quote no copyright or licence")
+    for package, text in quoted:
+        if text not in machine_readable(package):
+            fail(f"the notices quote, for {package}, text that its copyright file does not hold:\n{text}")
+
+    start = lines.index("    GCC RUNTIME LIBRARY EXCEPTION") if "    GCC RUNTIME LIBRARY EXCEPTION" in lines else None
+    compilers = [package for package in packages if package.startswith("gcc-")]
+    if start is None or not compilers:
+        fail("the notices do not give the runtime library exception's text, or name no compiler package")
+        return
+    exception = "\n".join(line[4:] for line in lines[start:]).strip("\n")
+    with open(f"/usr/share/doc/{compilers[0]}/copyright", encoding="utf-8") as copyright_file:
+        if exception not in copyright_file.read():
+            fail(f"the runtime library exception's text is not the one of {compilers[0]}'s copyright file")
+
+
+def licence_texts(lines):
+    """The texts after a License field: lines indented by four, or empty, up
+    to the next field; a line "    NAME:" between them starts another."""
+    texts = [[]]
+    for line in lines:
+        if line and not line.startswith("    "):
+            break
+        if re.fullmatch(r"    [A-Za-z0-9.+-]+:", line):
+            texts.append([])
+        else:
+            texts[-1].append(line[4:])
+    return [text for text in ("\n".join(t).strip("\n") for t in texts) if text]
+
+
+def machine_readable(package):
+    """The copyright file's text with the format's markup taken off: field
+    names, the indentation of continuation lines, "." for empty lines."""
+    decoded = []
+    with open(f"/usr/share/doc/{package}/copyright", encoding="utf-8") as copyright_file:
+        for line in copyright_file.read().split("\n"):
+            if line[:1] in (" ", "\t"):
+                line = "" if line.strip() == "." else line[1:]
+            elif re.match(r"^[A-Za-z-]+:", line):
+                line = line.split(":", 1)[1].strip()
+            decoded.append(line.rstrip())
+    return "\n".join(decoded)
+
+
+if __name__ == "__main__":
+    main(os.path.realpath(sys.argv[1]))

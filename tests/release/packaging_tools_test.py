@@ -1,0 +1,237 @@
+"""The release's tools that find what was linked and under which terms, on
+small maps, copyright files and debugging listings made for the case."""
+
+import os
+import tempfile
+import textwrap
+import unittest
+
+import debian_copyright
+import link_map
+import linked_components
+
+
+def written(folder, name, text):
+    path = os.path.join(folder, name)
+    with open(path, "w", encoding="utf-8") as written_file:
+        written_file.write(textwrap.dedent(text).lstrip("\n"))
+    return path
+
+
+class LinkMapTest(unittest.TestCase):
+    """Only what gave the program bytes counts as linked."""
+
+    MAP = """
+        Archive member included to satisfy reference by file (symbol)
+
+        /usr/lib/libkept.a(kept.o)    main.o (kept)
+        /usr/lib/libkept.a(collected.o)    main.o (collected)
+        /usr/lib/libdebug.a(debug.o)    main.o (debug)
+
+        Discarded input sections
+
+         .text          0x00000000       0x40 /usr/lib/libkept.a(collected.o)
+
+        Memory Configuration
+
+        Linker script and memory map
+
+        LOAD /usr/lib/../lib/crt2.o
+        LOAD main.o
+        LOAD /usr/lib/libkept.a
+        LOAD /usr/lib/libsearched.a
+        .text           0x00401000      0x200
+         *(.text)
+         .text          0x00401000       0x20 /usr/lib/../lib/crt2.o
+                        0x00401000                _mainCRTStartup
+         .text          0x00401020       0x30 main.o
+         .text$_ZN_a_section_name_too_long_for_its_column
+                        0x00401050       0x10 /usr/lib/libkept.a(kept.o)
+         .text          0x00401060        0x0 /usr/lib/libempty.a(empty.o)
+         *fill*         0x00401060        0x4 
+                        0x00401064        0x4 LONG 0x0
+        .debug_info     0x00000000      0x100
+         .debug_info    0x00000000      0x100 /usr/lib/libdebug.a(debug.o)
+        /DISCARD/
+         .text          0x00000000       0x10 /usr/lib/libdropped.a(dropped.o)
+        OUTPUT(program.exe pei-i386)
+        """
+
+    def test_only_inputs_with_bytes_in_the_image_are_linked(self):
+        with tempfile.TemporaryDirectory() as folder:
+            found = link_map.linked_inputs(written(folder, "program.map", self.MAP))
+        self.assertEqual(found, {("/usr/lib/crt2.o", None), ("main.o", None),
+                                 ("/usr/lib/libkept.a", "kept.o")})
+
+    def test_a_file_that_is_no_map_is_refused(self):
+        with tempfile.TemporaryDirectory() as folder:
+            with self.assertRaises(ValueError):
+                link_map.linked_inputs(written(folder, "program.map", "LOAD main.o\n"))
+
+
+class CopyrightFileTest(unittest.TestCase):
+    COPYRIGHT = """
+        Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/
+        Upstream-Name: sample
+
+        Files: *
+        Copyright: 2020 Everyone
+        License: Own
+         The text of the
+         own licence.
+         .
+         Its second paragraph.
+
+        Files: lib/*
+        Copyright: 2021 Lib
+        	   2022 Lib Too
+        License: Shared
+
+        Files: lib/special\\*.c
+               lib/?.c
+        Copyright: 2023 Special
+        License: Shared and Other
+
+        Files: lib/gone.c
+        Copyright: 2024 Nobody
+        License: Missing
+
+        License: Shared
+         The shared licence.
+
+        License: other
+         The other licence.
+        """
+
+    def setUp(self):
+        self.folder = tempfile.TemporaryDirectory()
+        self.copyright_file = debian_copyright.CopyrightFile(written(self.folder.name, "copyright", self.COPYRIGHT))
+
+    def tearDown(self):
+        self.folder.cleanup()
+
+    def test_the_last_paragraph_that_matches_holds(self):
+        cases = [
+            ("src/main.c", "Own", "2020 Everyone"),
+            ("", "Own", "2020 Everyone"),
+            ("lib/deep/file.c", "Shared", "2021 Lib\n2022 Lib Too"),
+            ("lib/special*.c", "Shared and Other", "2023 Special"),
+            ("lib/specialx.c", "Shared", "2021 Lib\n2022 Lib Too"),
+            ("lib/a.c", "Shared and Other", "2023 Special"),
+        ]
+        for source, licence, copyright in cases:
+            with self.subTest(source=source):
+                terms = self.copyright_file.terms_of(source)
+                self.assertEqual((terms.license, terms.copyright), (licence, copyright))
+
+    def test_texts_come_from_the_paragraph_or_the_licence_paragraphs(self):
+        self.assertEqual(self.copyright_file.terms_of("x.c").texts,
+                         [("Own", "The text of the\nown licence.\n\nIts second paragraph.")])
+        self.assertEqual(self.copyright_file.terms_of("lib/a.c").texts,
+                         [("Shared", "The shared licence."), ("Other", "The other licence.")])
+
+    def test_a_licence_without_text_is_refused(self):
+        with self.assertRaisesRegex(ValueError, "Missing"):
+            self.copyright_file.terms_of("lib/gone.c")
+
+    def test_a_copyright_file_in_free_form_is_refused(self):
+        with self.assertRaises(ValueError):
+            debian_copyright.CopyrightFile(written(self.folder.name, "free", "This package was made by someone.\n"))
+
+
+class LinkedComponentsTest(unittest.TestCase):
+    # objdump --dwarf=rawline, shortened: a DWARF 5 table and a DWARF 4 one.
+    LISTING = """
+        crt2.o:     file format pe-i386
+
+        Raw dump of debug contents of section .debug_line:
+         The Directory Table (offset 0x22, lines 3, columns 1):
+          Entry	Name
+          0	(indirect line string, offset: 0x24): /build
+          1	(indirect line string, offset: 0x2b): ./mingw-w64-crt/crt
+          2	(indirect line string, offset: 0x3f): /usr/i686-w64-mingw32/include
+
+         The File Name Table (offset 0x3c, lines 4, columns 2):
+          Entry	Dir	Name
+          0	1	(indirect line string, offset: 0x9c): crtexe.c
+          1	2	(indirect line string, offset: 0xae): winnt.h
+          2	0	(indirect line string, offset: 0x184): <built-in>
+          3	0	(indirect line string, offset: 0x190): local.h
+
+         Line Number Statements:
+          [0x0000004e]  Extended opcode 2: set Address to 0x0
+
+        old.o:     file format pe-i386
+
+         The Directory Table (offset 0x1c):
+          1	./mingw-w64-crt/misc
+
+         The File Name Table (offset 0x40):
+          Entry	Dir	Time	Size	Name
+          1	1	0	0	old.c
+          2	0	0	0	here.c
+
+         Line Number Statements:
+
+        stub.o:     file format pe-i386
+        """
+
+    def test_sources_are_the_files_of_the_package_tree(self):
+        self.assertEqual(linked_components.line_table_files(textwrap.dedent(self.LISTING)), {
+            "crt2.o": ["local.h", "mingw-w64-crt/crt/crtexe.c"],
+            "old.o": ["here.c", "mingw-w64-crt/misc/old.c"],
+            "stub.o": [],
+        })
+
+    def test_a_library_of_no_known_part_stops_the_release(self):
+        for path, package in [("/usr/lib/gcc/i686-w64-mingw32/12-posix/libgomp.a", "gcc-mingw-w64-i686-posix"),
+                              ("/usr/i686-w64-mingw32/lib/libz.a", "libz-mingw-w64-dev")]:
+            with self.subTest(path=path):
+                with self.assertRaisesRegex(SystemExit, "belongs to no known part"):
+                    linked_components.part_of(path, package)
+
+    def test_a_file_that_no_package_holds_stops_the_release(self):
+        with tempfile.TemporaryDirectory() as folder:
+            made_here = written(folder, "libmade.a", "not from a package")
+            with self.assertRaisesRegex(SystemExit, "libmade.a is linked into the programs, but no one Debian"):
+                linked_components.owning_packages({made_here, "/usr/share/doc/dpkg/copyright"})
+
+    def test_the_parts_are_told_apart_by_file(self):
+        cases = [("/usr/i686-w64-mingw32/lib/libpthread.a", "mingw-w64-i686-dev", "winpthreads"),
+                 ("/usr/i686-w64-mingw32/lib/libmingwex.a", "mingw-w64-i686-dev", "mingw-w64-crt"),
+                 ("/usr/lib/gcc/i686-w64-mingw32/12-posix/crtend.o", "gcc-mingw-w64-i686-posix", "libgcc"),
+                 ("/usr/lib/gcc/x86_64-w64-mingw32/12-posix/libstdc++.a", "g++-mingw-w64-x86-64-posix", "libstdc++")]
+        for path, package, part in cases:
+            with self.subTest(path=path):
+                self.assertEqual(linked_components.part_of(path, package)["name"], part)
+
+    def test_sources_under_copyleft_terms_stop_the_release(self):
+        with tempfile.TemporaryDirectory() as folder:
+            copyright_path = written(folder, "copyright", """
+                Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/
+
+                Files: *
+                Copyright: 2020 Free
+                License: ISC
+                 Permission granted.
+
+                Files: profile/*
+                Copyright: 2020 Shared
+                License: GPL-2+
+                 The GNU General Public License, version 2 or later.
+                """)
+            component = {"copyright_file": copyright_path, "linked": [
+                {"file": "libfree.a", "member": "free.o", "sources": ["src/free.c"]},
+                {"file": "libstub.a", "member": "stub.o", "sources": []},
+            ]}
+            terms = linked_components.copyright_terms(component)
+            self.assertEqual([(t["license"], t["sources"], t["unrecorded"]) for t in terms],
+                             [("ISC", ["src/free.c"], {"libstub.a": 1})])
+
+            component["linked"].append({"file": "libprof.a", "member": "gmon.o", "sources": ["profile/gmon.c"]})
+            with self.assertRaisesRegex(SystemExit, "profile/gmon.c, under GPL-2\\+"):
+                linked_components.copyright_terms(component)
+
+
+if __name__ == "__main__":
+    unittest.main()
