@@ -149,11 +149,13 @@ qor_x86_write_starter() {
   # dynamic linker would take the root's library folders for missing ones
   # (FreeType's libz was not found): they are named by their real paths.
   local libraries="$QOR_X86_WINE_ROOT/lib/i386-linux-gnu:$QOR_X86_WINE_ROOT/usr/lib/i386-linux-gnu"
-  cat >"$QOR_X86_STARTER" <<EOF
+  # Replaced whole, by a rename: a run in progress may be starting programs.
+  cat >"$QOR_X86_STARTER.new" <<EOF
 #!/bin/sh
 WINELOADERNOEXEC=1 LD_LIBRARY_PATH="$libraries" exec "$QOR_X86_QEMU" -L "$QOR_X86_WINE_ROOT" "\$@"
 EOF
-  chmod +x "$QOR_X86_STARTER"
+  chmod +x "$QOR_X86_STARTER.new"
+  mv "$QOR_X86_STARTER.new" "$QOR_X86_STARTER"
 }
 
 # True when the root and the emulator are unpacked and the starter written.
