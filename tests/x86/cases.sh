@@ -178,7 +178,9 @@ qor_x86_run_case() {
   qor_x86_set_registry_state "$state"
   qor_x86_run_build x64 "$log_before" "$out/x64" "${words[@]}"
   if [ "$must_leave" != - ] && [ ! -f "$out/x64/$must_leave" ]; then
-    echo "FAIL $name: the 64-bit run left no $must_leave, so the case would compare nothing"
+    echo "FAIL $name: the 64-bit run left no $must_leave, so the case would compare nothing" \
+      "(its exit code $(cat "$out/x64/exit"), its standard error:)"
+    head -c 2000 "$out/x64/stderr" | sed 's/^/    /'
     return 1
   fi
   qor_x86_run_build x86 "$log_before" "$out/x86" "${words[@]}"
