@@ -31,7 +31,9 @@ QOR_X86_CASES=(
   "qormodule-look-alike-option|view64|none|-|LC_ALL=C.UTF-8 qormodule －path"
   "qorgroups-look-alike-group-name|installed|none|-|LC_ALL=C.UTF-8 qorgroups add -cg GRPΩ -notest"
   "qorgroups-refused-module-folder|refused-folder|none|-|qorgroups query"
-  # The launch line at the interpreter's limit (8191 characters), and one over.
+  # The launch line at the interpreter's limit (8191 characters), and one over:
+  # with the folders of "installed", the line holds 269 characters besides
+  # the group name.
   "qorgroups-launch-line-8191|installed|none|java-received|qorgroups add -g <chars:7922>"
   "qorgroups-launch-line-8192|installed|none|-|qorgroups add -g <chars:7923>"
 )
