@@ -6,7 +6,7 @@ QOR_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 cd "$QOR_ROOT"
 
 QOR_PACKAGES=(cmake make binutils g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix wine wine64 googletest
-  locales tzdata qemu-user-static)
+  locales tzdata)
 # What scripts/release needs beyond the build tools, and its tests with it.
 QOR_RELEASE_PACKAGES=(git zip unzip wixl msitools osslsigncode faketime openssl python3 python3-jsonschema)
 

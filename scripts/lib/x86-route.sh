@@ -1,17 +1,28 @@
 # The emulated route for the shipped 32-bit programs. This machine's kernel
-# cannot run 32-bit Linux code, so Debian's i386 Wine runs under
-# qemu-i386-static from a private folder, in prefixes made by the native
-# wine64 and served by the native wineserver. Source it after common.sh.
+# cannot run 32-bit Linux code, so Debian's i386 Wine runs under qemu-i386
+# (user mode) from a private folder, in prefixes made by the native wine64
+# and served by the native wineserver. Source it after common.sh.
 
 QOR_X86_ROUTE="$QOR_ROOT/build/x86-route"
 QOR_X86_WINE_ROOT="$QOR_X86_ROUTE/root"
 # The prefixes the route's programs run in; their 32-bit DLLs come from the root.
 QOR_X86_PREFIXES="$QOR_ROOT/build/wineprefix-x86"
+# The 32-bit test suite's prefixes: this, followed by 0, 1, ...
+QOR_X86_SUITE_PREFIX="$QOR_X86_PREFIXES/suite"
 QOR_X86_LOADER="$QOR_X86_WINE_ROOT/usr/lib/wine/wine"
 # Where Wine's loader looks for its preloader when it starts a child process;
 # our stand-in there hands the loader to the emulator. A 32-bit program runs
 # as: "$QOR_X86_STARTER" "$QOR_X86_LOADER" PROGRAM.exe ARGUMENTS...
 QOR_X86_STARTER="$QOR_X86_WINE_ROOT/usr/lib/wine/wine-preloader"
+
+# The emulator: qemu-i386 10 from the backports suite of the machine's Debian
+# release. Debian 12's own 7.2 spends a minute on each start of Wine (its
+# address-space reservation); 10 takes a fraction of a second. The package is
+# unpacked, not installed: its binary is static and needs nothing else.
+QOR_X86_QEMU_PACKAGE=qemu-user
+QOR_X86_QEMU_VERSION='1:10.0.2+ds-2+deb13u1~bpo12+1'
+QOR_X86_QEMU_ROOT="$QOR_X86_ROUTE/qemu"
+QOR_X86_QEMU="$QOR_X86_QEMU_ROOT/usr/bin/qemu-i386"
 
 # The i386 packages the programs load: the loader, Wine's libraries and DLLs,
 # the Linux libraries those link, and FreeType, without which the command
@@ -30,8 +41,63 @@ qor_x86_apt() {
     -o Dir::Cache="$state/cache" "$@"
 }
 
-# Downloads the packages (kept between runs) and unpacks them into the root.
+# The machine's Debian archive: the address its apt sources (one-line lists or
+# deb822 files alike) give for the release's own suite.
+qor_x86_debian_archive() {
+  local codename
+  codename=$(. /etc/os-release && echo "$VERSION_CODENAME")
+  apt-get --no-release-info indextargets --format '$(TARGET_OF) $(RELEASE) $(REPO_URI)' |
+    awk -v release="$codename" '$1 == "deb" && $2 == release { print $3; exit }'
+}
+
+# apt for the host's architecture with a state and a sources list of its own
+# under build/, naming only the backports suite of the machine's archive.
+qor_x86_backports_apt() {
+  local state="$QOR_X86_ROUTE/qemu-apt"
+  mkdir -p "$state/lists/partial" "$state/cache/archives/partial" "$state/sources.list.d"
+  [ -f "$state/status" ] || : >"$state/status"
+  apt-get -q -o Debug::NoLocking=1 -o APT::Sandbox::User=root \
+    -o Dir::Etc::SourceList="$state/sources.list" -o Dir::Etc::SourceParts="$state/sources.list.d" \
+    -o Dir::State="$state" -o Dir::State::Lists="$state/lists" -o Dir::State::status="$state/status" \
+    -o Dir::Cache="$state/cache" "$@"
+}
+
+# Downloads the pinned qemu-user (kept between runs) and unpacks it.
+qor_x86_prepare_qemu() {
+  local stamp="$QOR_X86_QEMU_ROOT.unpacked"
+  if [ -x "$QOR_X86_QEMU" ] && [ "$(cat "$stamp" 2>/dev/null)" = "$QOR_X86_QEMU_VERSION" ]; then
+    return 0
+  fi
+  local archive codename
+  archive=$(qor_x86_debian_archive)
+  codename=$(. /etc/os-release && echo "$VERSION_CODENAME")
+  if [ -z "$archive" ]; then
+    echo "no apt source of this machine serves Debian's $codename suite: cannot fetch $QOR_X86_QEMU_PACKAGE" >&2
+    return 1
+  fi
+  echo "Fetching $QOR_X86_QEMU_PACKAGE $QOR_X86_QEMU_VERSION from ${codename}-backports for the emulated route"
+  mkdir -p "$QOR_X86_ROUTE/qemu-apt"
+  echo "deb $archive ${codename}-backports main" >"$QOR_X86_ROUTE/qemu-apt/sources.list"
+  qor_x86_backports_apt update -qq >/dev/null
+  local debs="$QOR_X86_ROUTE/debs"
+  mkdir -p "$debs"
+  (cd "$debs" && qor_x86_backports_apt download "$QOR_X86_QEMU_PACKAGE=$QOR_X86_QEMU_VERSION" >/dev/null)
+  local file
+  file=$(qor_x86_backports_apt download --print-uris "$QOR_X86_QEMU_PACKAGE=$QOR_X86_QEMU_VERSION" | awk '{ print $2 }')
+  # Only qemu-i386 is kept of the package's emulators.
+  local unpacked="$QOR_X86_ROUTE/qemu-user"
+  rm -rf "$QOR_X86_QEMU_ROOT" "$unpacked"
+  dpkg -x "$debs/$file" "$unpacked"
+  mkdir -p "$(dirname "$QOR_X86_QEMU")"
+  mv "$unpacked/usr/bin/qemu-i386" "$QOR_X86_QEMU"
+  rm -rf "$unpacked"
+  echo "$QOR_X86_QEMU_VERSION" >"$stamp"
+}
+
+# Downloads the packages (kept between runs) and unpacks them into the root,
+# and the emulator beside it.
 qor_x86_prepare_root() {
+  qor_x86_prepare_qemu
   # The i386 Wine must speak the same protocol as the native wineserver.
   local version
   version=$(dpkg-query -W -f='${Version}' wine64)
@@ -83,11 +149,27 @@ qor_x86_write_starter() {
   # dynamic linker would take the root's library folders for missing ones
   # (FreeType's libz was not found): they are named by their real paths.
   local libraries="$QOR_X86_WINE_ROOT/lib/i386-linux-gnu:$QOR_X86_WINE_ROOT/usr/lib/i386-linux-gnu"
-  cat >"$QOR_X86_STARTER" <<EOF
+  # Replaced whole, by a rename: a run in progress may be starting programs.
+  cat >"$QOR_X86_STARTER.new" <<EOF
 #!/bin/sh
-WINELOADERNOEXEC=1 LD_LIBRARY_PATH="$libraries" exec qemu-i386-static -L "$QOR_X86_WINE_ROOT" "\$@"
+WINELOADERNOEXEC=1 LD_LIBRARY_PATH="$libraries" exec "$QOR_X86_QEMU" -L "$QOR_X86_WINE_ROOT" "\$@"
 EOF
-  chmod +x "$QOR_X86_STARTER"
+  chmod +x "$QOR_X86_STARTER.new"
+  mv "$QOR_X86_STARTER.new" "$QOR_X86_STARTER"
+}
+
+# True when the root and the emulator are unpacked and the starter written.
+qor_x86_route_ready() {
+  [ -f "$QOR_X86_ROUTE/root.unpacked" ] && [ -x "$QOR_X86_STARTER" ] && [ -x "$QOR_X86_QEMU" ]
+}
+
+# True when the prefix in WINEPREFIX was made by wine64, holds the 32-bit
+# DLLs and has its persistent server running. An emulated program started in
+# any other would make a 32-bit prefix of its own, or a server of its own.
+qor_x86_prefix_ready() {
+  local socket
+  [ -f "$WINEPREFIX/system.reg" ] && [ -f "$WINEPREFIX/drive_c/windows/syswow64/kernel32.dll" ] &&
+    socket=$(qor_x86_server_socket) && [ -S "$socket" ]
 }
 
 # The folder that holds the wineserver's socket for the current WINEPREFIX:

@@ -1,5 +1,8 @@
 #!/usr/bin/env bash
-# full_disk.sh <wine loader> <full_disk_tests.exe> <mount folder>
+# full_disk.sh <test runner> <full_disk_tests.exe> <mount folder>
+#
+# <test runner> starts a Windows program as the build's tests are started: wine64's
+# loader, or tests/x86/run-on-route for the 32-bit build.
 #
 # Mounts a small file system (tmpfs, 4 MiB) of its own on <mount folder>, runs
 # the full-disk tests on it under Wine (through Z:, the machine's root) and

@@ -7,7 +7,10 @@
 # scripts/test-x86 after common.sh and x86-route.sh.
 
 # name | registry state | log before the run | what the 64-bit run must
-# leave, so that the case compares something | command line
+# leave, so that the case compares something | command line. The command
+# line may begin with NAME=value words, set in the environment of both runs
+# (LC_ALL=ja_JP.UTF-8 makes a Japanese host: code page 932); a word
+# <chars:N> stands for a text of N characters (digits and dashes).
 QOR_X86_CASES=(
   "qorgroups-worked-example|installed|none|java-received|qorgroups add -cg GRP1 -notest"
   "qorprobe-one-address|installed|none|java-received|qorprobe 192.0.2.1"
@@ -21,6 +24,18 @@ QOR_X86_CASES=(
   "qormodule-path-absent|absent|none|-|qormodule -path"
   "qorgroups-rejected-line|installed|none|-|qorgroups remove -cg GRP1 -notest"
   "log-rotation|installed|nearly-full|logs/SRM-sracmd.log.bak|qormodule -version"
+  # 0x95 0x5C in code page 932: the second byte is no backslash to double.
+  "qorgroups-code-page-932-group-name|installed|none|java-received|LC_ALL=ja_JP.UTF-8 qorgroups add -cg 表 -notest"
+  "qorprobe-code-page-932-address|installed|none|java-received|LC_ALL=ja_JP.UTF-8 qorprobe ソ"
+  # Characters the ANSI code page (1252) cannot hold: refused, not best-fitted.
+  "qormodule-look-alike-option|view64|none|-|LC_ALL=C.UTF-8 qormodule －path"
+  "qorgroups-look-alike-group-name|installed|none|-|LC_ALL=C.UTF-8 qorgroups add -cg GRPΩ -notest"
+  "qorgroups-refused-module-folder|refused-folder|none|-|qorgroups query"
+  # The launch line at the interpreter's limit (8191 characters), and one over:
+  # with the folders of "installed", the line holds 269 characters besides
+  # the group name.
+  "qorgroups-launch-line-8191|installed|none|java-received|qorgroups add -g <chars:7922>"
+  "qorgroups-launch-line-8192|installed|none|-|qorgroups add -g <chars:7923>"
 )
 
 QOR_X86_RECOVERY_MANAGER_KEY='HKLM\SOFTWARE\VMware, Inc.\VMware vCenter Site Recovery Manager'
@@ -29,6 +44,15 @@ QOR_X86_MODULE_VERSION_KEY='HKLM\SOFTWARE\Velcora\Install\Tessavar Manager Varde
 # Every installation folder a state names, so each run starts from the same files.
 QOR_X86_INSTALL_FOLDERS=(SRM SRM64 SRM32)
 QOR_X86_ADAPTER_LOG='storage/sra/VelcoraTessavarManager/log'
+
+# The Japanese host's locale, compiled once from Debian's locales package
+# (the machine's own locales are neither needed nor changed).
+QOR_X86_LOCALES="$QOR_ROOT/build/x86-set-locales"
+qor_x86_compile_locales() {
+  [ -d "$QOR_X86_LOCALES/ja_JP.UTF-8" ] && return 0
+  mkdir -p "$QOR_X86_LOCALES"
+  localedef -i ja_JP -f UTF-8 "$QOR_X86_LOCALES/ja_JP.UTF-8"
+}
 
 qor_x86_reg() {
   "$QOR_WINE" reg "$@" >/dev/null
@@ -60,6 +84,8 @@ qor_x86_set_registry_state() {
       qor_x86_install 64 'C:\SRM64\' 'C:\Module64' 8.5.0-64
       qor_x86_install 32 'C:\SRM32\' 'C:\Module32' 8.5.0-32
       ;;
+    # The module folder holds what the interpreter would expand.
+    refused-folder) qor_x86_install 64 'C:\SRM\' 'C:\Module%TEMP%' 8.5.0-00 ;;
     # The module is missing; the recovery manager stays, so the run is logged.
     absent) qor_x86_install 64 'C:\SRM64\' '' '' ;;
     *)
@@ -79,11 +105,24 @@ qor_x86_write_nearly_full_log() {
   for ((index = 0; (index + 1) * ${#record} < 1048576; index++)); do printf '%s' "$record"; done >"$log"
 }
 
-# Runs one command line with the programs of one build (x64 or x86) and keeps
-# what it left in the folder given.
+# A text of the given number of characters, easy to check by eye: "0-2-4-".
+qor_x86_chars() {
+  local length=$1 text=""
+  while [ ${#text} -lt "$length" ]; do text+="${#text}-"; done
+  printf '%s' "${text:0:length}"
+}
+
+# Runs one command line (NAME=value words, then the program and its
+# arguments) with the programs of one build (x64 or x86) and keeps what it
+# left in the folder given.
 qor_x86_run_build() {
   local build=$1 log_before=$2 out=$3
   shift 3
+  local environment=()
+  while [[ $1 == *=* ]]; do
+    environment+=("$1")
+    shift
+  done
   local program=$1
   shift
   local drive="$WINEPREFIX/drive_c" folder
@@ -102,12 +141,16 @@ qor_x86_run_build() {
   (
     cd "$drive"
     export WINEPATH='C:\qor\java' QORTEST_JAVA_RECORD='C:\qor\java-received'
+    # A case's locale is one of the set's own (qor_x86_compile_locales).
+    # Given to the program alone: this shell would complain of it.
+    local with_environment=()
+    [ ${#environment[@]} -eq 0 ] || with_environment=(env LOCPATH="$QOR_X86_LOCALES" "${environment[@]}")
     if [ "$build" = x86 ]; then
-      # A start takes one to four minutes here, and a launch case makes
-      # three: twenty minutes means it hangs.
-      timeout --kill-after=10 1200 "$QOR_X86_STARTER" "$QOR_X86_LOADER" "C:\\qor\\$program.exe" "$@"
+      # A start takes about a second here, and a launch case makes three:
+      # five minutes means it hangs.
+      "${with_environment[@]}" timeout --kill-after=10 300 "$QOR_X86_STARTER" "$QOR_X86_LOADER" "C:\\qor\\$program.exe" "$@"
     else
-      "$QOR_WINE" "C:\\qor\\$program.exe" "$@"
+      "${with_environment[@]}" "$QOR_WINE" "C:\\qor\\$program.exe" "$@"
     fi
   ) >"$out/stdout" 2>"$out/stderr" </dev/null || status=$?
   echo "$status" >"$out/exit"
@@ -129,12 +172,17 @@ qor_x86_run_case() {
   IFS='|' read -r name state log_before must_leave command_line <<<"$1"
   local out=$2/$name
   local started=$SECONDS
-  local words
+  local words index
   read -r -a words <<<"$command_line"
+  for index in "${!words[@]}"; do
+    [[ ${words[index]} =~ ^\<chars:([0-9]+)\>$ ]] && words[index]=$(qor_x86_chars "${BASH_REMATCH[1]}")
+  done
   qor_x86_set_registry_state "$state"
   qor_x86_run_build x64 "$log_before" "$out/x64" "${words[@]}"
   if [ "$must_leave" != - ] && [ ! -f "$out/x64/$must_leave" ]; then
-    echo "FAIL $name: the 64-bit run left no $must_leave, so the case would compare nothing"
+    echo "FAIL $name: the 64-bit run left no $must_leave, so the case would compare nothing" \
+      "(its exit code $(cat "$out/x64/exit"), its standard error:)"
+    head -c 2000 "$out/x64/stderr" | sed 's/^/    /'
     return 1
   fi
   qor_x86_run_build x86 "$log_before" "$out/x86" "${words[@]}"
