@@ -4,11 +4,13 @@
 #include "CommandLog.h"
 #include "InstallationValue.h"
 #include "InstallationKeys.h"
+#include "LongestRecord.h"
 #include "Messages.h"
 
 namespace {
 
 constexpr char kSourceFile[] = "..\\..\\src\\common\\CQorCommon";
+static_assert(sizeof kSourceFile - 1 <= kLongestSourceName, "records must stay within the longest record");
 
 }  // namespace
 

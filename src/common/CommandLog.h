@@ -4,8 +4,10 @@
 //
 // The log holds only whole lines: a record that cannot be written whole is
 // taken back out, and a line left without its line feed by a writer that was
-// ended mid-record is cut off by the next writer before it appends. The backup
-// is replaced only by a whole copy, made first in sracmd.log.bak.tmp.
+// ended mid-record is cut off by the next writer before it appends. A last
+// line without its line feed that cannot be such a record (see
+// LongestRecord.h) is someone else's text: it is kept and ended. The backup is
+// replaced only by a whole copy, made first in sracmd.log.bak.tmp.
 //
 // A CommandLog object is a hold on the log: the file is opened by the first
 // record and stays open until the last hold of the process ends. Logging

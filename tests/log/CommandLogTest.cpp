@@ -3,10 +3,12 @@
 #include "Files.h"
 #include "InstallationKeys.h"
 #include "LogSizeLimit.h"
+#include "LongestRecord.h"
 #include "Win32Owners.h"
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 namespace {
@@ -243,31 +245,51 @@ INSTANTIATE_TEST_SUITE_P(
         RecordFault{"BackupCannotBeReplaced", kOverTheLimit, 0, Fault::Fails, HeldFile::Backup, false, true}),
     [](const ::testing::TestParamInfo<RecordFault>& info) { return info.param.name; });
 
-// A log whose last line lost its end: a writer was ended in the middle of a
-// record. The next record cuts the torn line off before it appends, and
-// before it decides on a rotation, so the backup never carries it either.
+// The log's last line, found without its line feed. A writer ended in the
+// middle of a record leaves such a line: the next record cuts it off before it
+// appends, and before it decides on a rotation, so the backup never carries it
+// either. Any other such line is someone else's text (a note an editor saved
+// without its line end, a log of another program): it is kept and ended with
+// CR LF, and the next record starts on a line of its own.
+enum class LastLine { Cut, Kept };
+
 struct TornLine {
     const char* name;
     std::string whole;
-    std::string torn;
+    std::string last;  // the last line, without its line feed
+    LastLine fate;
     bool rotated;
 };
 
+void PrintTo(const TornLine& row, std::ostream* out) { *out << row.name; }
+
+// Compares bytes without printing a megabyte of them.
+::testing::AssertionResult SameBytes(const std::string& actual, const std::string& expected) {
+    if (actual == expected) return ::testing::AssertionSuccess();
+    size_t at = 0;
+    while (at < actual.size() && at < expected.size() && actual[at] == expected[at]) ++at;
+    return ::testing::AssertionFailure() << actual.size() << " bytes where " << expected.size()
+                                         << " were expected; first difference at " << at << ": \""
+                                         << actual.substr(at, 60) << "\" instead of \"" << expected.substr(at, 60)
+                                         << "\"";
+}
+
 class TornLineTest : public InProcessLogTest, public ::testing::WithParamInterface<TornLine> {};
 
-TEST_P(TornLineTest, IsCutOffBeforeTheNextRecord) {
+TEST_P(TornLineTest, IsCutOnlyWhenItCanBeARecordCutShort) {
     const TornLine& row = GetParam();
-    WriteFileBytes(LogPath(), row.whole + row.torn);
+    WriteFileBytes(LogPath(), row.whole + row.last);
 
-    WriteRecord("after the torn line");
+    WriteRecord("after the last line");
 
-    const std::string kept = row.rotated ? "" : row.whole;
+    const std::string before = row.fate == LastLine::Kept ? row.whole + row.last + "\r\n" : row.whole;
+    const std::string kept = row.rotated ? "" : before;
     const std::string log = ReadLog();
     ASSERT_GT(log.size(), kept.size());
-    EXPECT_EQ(log.substr(0, kept.size()), kept);
-    ExpectOneRecord(log.substr(kept.size()), "after the torn line");
+    EXPECT_TRUE(SameBytes(log.substr(0, kept.size()), kept));
+    ExpectOneRecord(log.substr(kept.size()), "after the last line");
     if (row.rotated) {
-        EXPECT_EQ(ReadFileBytes(BackupPath()), row.whole);
+        EXPECT_TRUE(SameBytes(ReadFileBytes(BackupPath()), before));
     } else {
         EXPECT_FALSE(FileExists(BackupPath()));
     }
@@ -276,17 +298,52 @@ TEST_P(TornLineTest, IsCutOffBeforeTheNextRecord) {
 const std::string kTornEndRecord = "2014/03/05 08:04:09.007 1 ..\\..\\src\\x 1 qor0101 Execution of the command "
                                    "ended. Return code=1";
 
+// A line of `length` bytes that begins as a record does.
+std::string StampLedLine(size_t length) {
+    std::string line = "2014/03/05 08:04:09.007 1 ..\\..\\src\\x 1 qor0100 Parameter=java.exe ";
+    line.resize(length, 'x');
+    return line;
+}
+
+// Text of `length` bytes without a line feed, made of `words`.
+std::string TextWithoutLineFeed(const std::string& words, size_t length) {
+    std::string text;
+    while (text.size() < length) text += words;
+    text.resize(length);
+    return text;
+}
+
+const std::string kNote = TextWithoutLineFeed("Checked 2026/12/12 by the administrator; keep this log. ", 4400);
+const std::string kNoLineFeed = TextWithoutLineFeed("one line without end ", 1000000);
+
 INSTANTIATE_TEST_SUITE_P(
     Lines, TornLineTest,
-    ::testing::Values(TornLine{"NoneTorn", LogOfSize(5000), "", false},
-                      TornLine{"CutInsideARecord", LogOfSize(5000), kTornEndRecord, false},
-                      TornLine{"CutBeforeItsLineFeed", LogOfSize(5000), kTornEndRecord + "2\r", false},
-                      // The line's start lies several read buffers back.
-                      TornLine{"LongerThanTheReadBuffer", LogOfSize(5000), std::string(5000, '.'), false},
-                      TornLine{"NoWholeLineBefore", "", kTornEndRecord, false},
-                      TornLine{"OverTheLimitOnlyByTheTornLine", LogOfSize(kLogSizeLimit), std::string(100, '.'),
-                               false},
-                      TornLine{"OverTheLimitWithATornLine", LogOfSize(kOverTheLimit), kTornEndRecord, true}),
+    ::testing::Values(
+        TornLine{"NoneTorn", LogOfSize(5000), "", LastLine::Cut, false},
+        TornLine{"CutInsideARecord", LogOfSize(5000), kTornEndRecord, LastLine::Cut, false},
+        TornLine{"CutBeforeItsLineFeed", LogOfSize(5000), kTornEndRecord + "2\r", LastLine::Cut, false},
+        // The longest record the commands write, all but its line feed; its
+        // start lies many read buffers back.
+        TornLine{"LongestRecordCutBeforeItsLineFeed", LogOfSize(5000), StampLedLine(kLongestRecord - 1),
+                 LastLine::Cut, false},
+        TornLine{"NoWholeLineBefore", "", kTornEndRecord, LastLine::Cut, false},
+        TornLine{"ShortNote", LogOfSize(5000), "note", LastLine::Kept, false},
+        TornLine{"NoteOfAnEditor", LogOfSize(5000), kNote, LastLine::Kept, false},
+        // Begins like a record, but no record is that long.
+        TornLine{"StampLedLineLongerThanAnyRecord", LogOfSize(5000), StampLedLine(kLongestRecord), LastLine::Kept,
+                 false},
+        TornLine{"NoLineFeedAtAll", "", kNoLineFeed, LastLine::Kept, false},
+        TornLine{"NoLineFeedAtAllFromAStamp", "", StampLedLine(1000000), LastLine::Kept, false},
+        // The same over the limit: the record rotates the log, and the backup
+        // holds what was kept.
+        TornLine{"CutRecordOverTheLimit", LogOfSize(kOverTheLimit), kTornEndRecord, LastLine::Cut, true},
+        TornLine{"OverTheLimitOnlyByACutRecord", LogOfSize(kLogSizeLimit), kTornEndRecord, LastLine::Cut, false},
+        TornLine{"NoteOverTheLimit", LogOfSize(kOverTheLimit), kNote, LastLine::Kept, true},
+        TornLine{"OverTheLimitOnlyByANote", LogOfSize(kLogSizeLimit), kNote, LastLine::Kept, true},
+        TornLine{"StampLedLineLongerThanAnyRecordOverTheLimit", LogOfSize(kOverTheLimit),
+                 StampLedLine(kLongestRecord), LastLine::Kept, true},
+        TornLine{"NoLineFeedAtAllOverTheLimit", "", TextWithoutLineFeed("one line without end ", kOverTheLimit),
+                 LastLine::Kept, true}),
     [](const ::testing::TestParamInfo<TornLine>& info) { return info.param.name; });
 
 // A process that holds the log knows where its own last record ended; a line
