@@ -189,16 +189,19 @@ void CommandLog::Write(const char* sourceFile, int line, const std::string& mess
 
 std::string CommandLog::TemporaryBackupPath(const std::string& backupPath) { return backupPath + ".tmp"; }
 
-bool CommandLog::CopyToBackup(HANDLE log, const std::string& backupPath, FileWriter write) {
+bool CommandLog::CopyToBackup(HANDLE log, const std::string& backupPath, FileWriter write, FileFlusher flush) {
     // The copy becomes the backup only once whole: a disk that fills, or a
     // writer ended, during the copy leaves the previous backup as it was. Only
     // the lock holder writes the temporary file, so one fixed name does; one
-    // left by a writer that was ended is simply made anew.
+    // left by a writer that was ended is simply made anew. The move is written
+    // through, which makes the new name durable but not the data behind it:
+    // the data is flushed first, or after a power cut the backup could name
+    // a copy that never reached the disk.
     const std::string temporaryPath = TemporaryBackupPath(backupPath);
     UniqueFile temporary(CreateFileA(temporaryPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
                                      FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!temporary.valid()) return false;
-    bool copied = CopyWholeFile(log, temporary.get(), write);
+    bool copied = CopyWholeFile(log, temporary.get(), write) && flush(temporary.get());
     temporary.reset();
     if (copied && MoveFileExA(temporaryPath.c_str(), backupPath.c_str(),
                               MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {

@@ -137,9 +137,15 @@ BOOL WINAPI WriteWithPlannedFault(HANDLE file, LPCVOID buffer, DWORD bytesToWrit
     return WriteFails(file, buffer, bytesToWrite, bytesWritten, overlapped);
 }
 
+BOOL WINAPI FlushFails(HANDLE) {
+    SetLastError(ERROR_IO_DEVICE);
+    return FALSE;
+}
+
 struct CopyCase {
     const char* name;
     FileWriter writer;
+    FileFlusher flusher;
     bool copied;
 };
 
@@ -157,17 +163,66 @@ TEST_P(CopyToBackupTest, IsTrueOnlyWhenEveryByteReadWasWritten) {
     // The copy starts from the beginning, wherever the handle stands.
     SetFilePointer(log.get(), 0, nullptr, FILE_END);
 
-    EXPECT_EQ(CommandLog::CopyToBackup(log.get(), BackupPath(), GetParam().writer), GetParam().copied);
+    EXPECT_EQ(CommandLog::CopyToBackup(log.get(), BackupPath(), GetParam().writer, GetParam().flusher),
+              GetParam().copied);
     EXPECT_EQ(ReadFileBytes(BackupPath()), GetParam().copied ? old : olderBackup);
     EXPECT_FALSE(FileExists(TemporaryPath(BackupPath())));
     EXPECT_EQ(ReadFileBytes(LogPath()), old);
 }
 
 INSTANTIATE_TEST_SUITE_P(Writers, CopyToBackupTest,
-                         ::testing::Values(CopyCase{"WholeWrite", &WriteFile, true},
-                                           CopyCase{"ShortWrite", &WriteShort, false},
-                                           CopyCase{"FailedWrite", &WriteFails, false}),
+                         ::testing::Values(CopyCase{"WholeWrite", &WriteFile, &FlushFileBuffers, true},
+                                           CopyCase{"ShortWrite", &WriteShort, &FlushFileBuffers, false},
+                                           CopyCase{"FailedWrite", &WriteFails, &FlushFileBuffers, false},
+                                           // The copy may not have reached the disk.
+                                           CopyCase{"FailedFlush", &WriteFile, &FlushFails, false}),
                          [](const ::testing::TestParamInfo<CopyCase>& info) { return info.param.name; });
+
+// What the flush was given, and the backup as it stood then.
+struct FlushSeen {
+    int calls = 0;
+    std::string path;
+    LONGLONG size = -1;
+    std::string backup;
+};
+
+FlushSeen flushSeen;
+std::string flushBackupPath;
+
+BOOL WINAPI FlushAndLook(HANDLE file) {
+    ++flushSeen.calls;
+    char path[MAX_PATH * 2];
+    DWORD length = GetFinalPathNameByHandleA(file, path, sizeof path, FILE_NAME_NORMALIZED);
+    if (length > 0 && length < sizeof path) flushSeen.path.assign(path, length);
+    LARGE_INTEGER size;
+    if (GetFileSizeEx(file, &size)) flushSeen.size = size.QuadPart;
+    flushSeen.backup = ReadFileBytes(flushBackupPath);
+    return FlushFileBuffers(file);
+}
+
+// A move written through makes the backup's new name durable, not the data
+// behind it: the copy reaches the disk first.
+TEST_F(InProcessLogTest, TheWholeCopyIsFlushedBeforeItBecomesTheBackup) {
+    const std::string old = LogOfSize(5000);
+    WriteFileBytes(LogPath(), old);
+    const std::string olderBackup = "an older backup\r\n";
+    WriteFileBytes(BackupPath(), olderBackup);
+    UniqueFile log(CreateFileA(LogPath().c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                               nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    ASSERT_TRUE(log.valid());
+    flushSeen = FlushSeen{};
+    flushBackupPath = BackupPath();
+
+    EXPECT_TRUE(CommandLog::CopyToBackup(log.get(), BackupPath(), &WriteFile, &FlushAndLook));
+
+    EXPECT_EQ(flushSeen.calls, 1);
+    const std::string temporaryName = "\\sracmd.log.bak.tmp";
+    ASSERT_GE(flushSeen.path.size(), temporaryName.size()) << flushSeen.path;
+    EXPECT_EQ(flushSeen.path.substr(flushSeen.path.size() - temporaryName.size()), temporaryName);
+    EXPECT_EQ(flushSeen.size, static_cast<LONGLONG>(old.size()));
+    EXPECT_EQ(flushSeen.backup, olderBackup);
+    EXPECT_EQ(ReadFileBytes(BackupPath()), old);
+}
 
 // Another program holds a file open without sharing it, so it cannot be made
 // or replaced.
