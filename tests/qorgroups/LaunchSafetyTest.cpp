@@ -3,12 +3,14 @@
 // what is refused before anything starts.
 #include "QorGroupsFixture.h"
 
+#include "CommandInterpreter.h"
 #include "Files.h"
 #include "InstallationKeys.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -23,35 +25,101 @@ std::string LaunchLineOf(const std::vector<LogRecord>& records) {
     return records[1].message.substr(std::strlen(kStarted));
 }
 
+// Sets a variable of this process, or removes it, for one scope; what was
+// there before comes back.
+class ScopedVariable {
+public:
+    ScopedVariable(const char* name, std::optional<std::string> value) : name_(name) {
+        DWORD size = GetEnvironmentVariableA(name, nullptr, 0);
+        if (size > 0) {
+            std::string old(size, '\0');
+            old.resize(GetEnvironmentVariableA(name, old.data(), size));
+            old_ = old;
+        }
+        SetEnvironmentVariableA(name, value ? value->c_str() : nullptr);
+    }
+    ~ScopedVariable() { SetEnvironmentVariableA(name_, old_ ? old_->c_str() : nullptr); }
+    ScopedVariable(const ScopedVariable&) = delete;
+    ScopedVariable& operator=(const ScopedVariable&) = delete;
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+// The interpreter is a parameter of the run: the stand-in plays it here, with
+// this process's environment, and records the command line it was given.
 TEST_F(LaunchSafetyTest, TheInterpreterSkipsAutoRunAndDelayedExpansion) {
+    ScopedVariable record("QORTEST_JAVA_RECORD", JavaRecordPath());
+    ScopedVariable exitCode("QORTEST_JAVA_EXIT", "3");
+    ScopedVariable noCurrentFolder("NoDefaultCurrentDirectoryInExePath", std::nullopt);
+    const std::string line = "java.exe -cp \"C:\\SRM\\SrmAdapter.jar\" x \"GRP!PATH!\"";
+
+    EXPECT_EQ(RunThroughInterpreter(line.c_str(), StandInJavaPath()), 3);
+
+    std::vector<std::string> received = JavaReceived();
+    ASSERT_FALSE(received.empty()) << "the interpreter did not start";
+    EXPECT_EQ(received[0], "\"" + StandInJavaPath() + "\" /d /v:off /c " + line);
+    EXPECT_EQ(JavaEnvironment()["NoDefaultCurrentDirectoryInExePath"], "1");
+}
+
+TEST_F(LaunchSafetyTest, AnInterpreterThatCannotBeStartedGivesMinusOne) {
+    EXPECT_EQ(RunThroughInterpreter("java.exe", Root() + "\\no such interpreter.exe"), -1);
+    EXPECT_EQ(RunThroughInterpreter("java.exe", ""), -1);
+}
+
+// The user's environment does not choose the interpreter: a program that
+// COMSPEC names, with its folder or without (then it would be found in the
+// working folder), is never started; the system folder's cmd.exe runs the
+// line and java.exe receives it.
+class IgnoredComspecTest : public QorGroupsTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(IgnoredComspecTest, IsNotStarted) {
+    const std::string standIn = Root() + "\\notcmd.exe";
+    ASSERT_TRUE(CopyFileA(StandInJavaPath().c_str(), standIn.c_str(), FALSE));
     Environment environment = CommandEnvironment();
-    environment["COMSPEC"] = StandInJavaPath();
-    ProgramResult result = RunGroups({"add", "-g", "GRP!PATH!"}, environment);
+    environment["COMSPEC"] = GetParam()[0] == '\0' ? standIn : GetParam();
+    ProgramResult result = RunGroups({"query"}, environment);
 
     EXPECT_EQ(result.exitCode, 0u);
     std::vector<std::string> received = JavaReceived();
-    ASSERT_FALSE(received.empty()) << "the interpreter named by COMSPEC did not start";
-    std::string launchLine = LaunchLineOf(ReadLogRecords());
-    ASSERT_FALSE(launchLine.empty());
-    EXPECT_EQ(received[0], "\"" + StandInJavaPath() + "\" /d /v:off /c " + launchLine);
+    ASSERT_GE(received.size(), 2u);
+    EXPECT_EQ(received[1], "java.exe") << received[0];
+    EXPECT_EQ(received[0], LaunchLineOf(ReadLogRecords()));
 }
+
+// "": the stand-in by its full path.
+INSTANTIATE_TEST_SUITE_P(Comspec, IgnoredComspecTest, ::testing::Values("", "notcmd.exe"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             return std::string(info.param[0] == '\0' ? "FullPath" : "NameAlone");
+                         });
 
 // Windows' interpreter then never looks for java.exe in the working folder;
 // Wine's looks there all the same, which lets the planted program show what
-// it was handed.
-TEST_F(LaunchSafetyTest, APlantedJavaIsNotLookedForInTheWorkingFolder) {
+// it was handed. A value the caller gave the variable stands.
+class PlantedJavaTest : public QorGroupsTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(PlantedJavaTest, IsNotLookedForInTheWorkingFolder) {
     ASSERT_TRUE(CopyFileA(StandInJavaPath().c_str(), (Root() + "\\java.exe").c_str(), FALSE));
     Environment environment = CommandEnvironment();
     environment["PATH"] = "C:\\windows\\system32;C:\\windows";
     environment["QORTEST_CALLERS_OWN"] = "kept as it is";
+    environment.erase("NoDefaultCurrentDirectoryInExePath");
+    if (GetParam() != nullptr) environment["NoDefaultCurrentDirectoryInExePath"] = GetParam();
     RunGroups({"query"}, environment);
 
     ASSERT_FALSE(JavaReceived().empty()) << "Wine's interpreter no longer runs a program from the working folder";
     Environment seen = JavaEnvironment();
-    EXPECT_EQ(seen.count("NoDefaultCurrentDirectoryInExePath"), 1u);
+    ASSERT_EQ(seen.count("NoDefaultCurrentDirectoryInExePath"), 1u);
+    EXPECT_EQ(seen["NoDefaultCurrentDirectoryInExePath"], GetParam() != nullptr ? GetParam() : "1");
     EXPECT_EQ(seen["QORTEST_CALLERS_OWN"], "kept as it is");
     EXPECT_EQ(seen["PATH"], environment["PATH"]);
 }
+
+INSTANTIATE_TEST_SUITE_P(Callers, PlantedJavaTest, ::testing::Values(nullptr, "set by the caller"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             return std::string(info.param == nullptr ? "VariableUnset" : "CallersOwnValue");
+                         });
 
 // Only -1 means that no interpreter ran; any other code is the class's.
 struct ResultCase {
