@@ -27,6 +27,8 @@ std::string GetAdapterDir() {
         throw CQorException(kSourceFile, __LINE__, Messages::kUnexpectedError);
     case InstallationRead::ValueUnusable:
         throw CQorException(kSourceFile, __LINE__, Messages::kUnexpectedError);
+    case InstallationRead::ValueInexact:
+        throw CQorException(kSourceFile, __LINE__, Messages::kUnexpectedError);
     case InstallationRead::Found:
         break;
     }
@@ -43,6 +45,8 @@ std::string GetVdlPath() {
         throw CQorException(kSourceFile, __LINE__, Messages::kUnexpectedError);
     case InstallationRead::ValueUnusable:
         throw CQorException(kSourceFile, __LINE__, Messages::kUnexpectedError);
+    case InstallationRead::ValueInexact:
+        throw CQorException(kSourceFile, __LINE__, Messages::kUnexpectedError);
     case InstallationRead::Found:
         break;
     }
@@ -58,6 +62,8 @@ std::string GetVdlVersion() {
     case InstallationRead::KeyUnreadable:
         throw CQorException(kSourceFile, __LINE__, Messages::kUnexpectedError);
     case InstallationRead::ValueUnusable:
+        throw CQorException(kSourceFile, __LINE__, Messages::kUnexpectedError);
+    case InstallationRead::ValueInexact:
         throw CQorException(kSourceFile, __LINE__, Messages::kUnexpectedError);
     case InstallationRead::Found:
         break;

@@ -4,6 +4,7 @@
 #include "QorGroupsFixture.h"
 
 #include "CommandInterpreter.h"
+#include "ExactArguments.h"
 #include "Files.h"
 #include "InstallationKeys.h"
 
@@ -295,5 +296,76 @@ INSTANTIATE_TEST_SUITE_P(
                       FolderCase{"ModuleFolderWithCarriageReturn", "PathName", kModulePathKey, "\rx", true},
                       FolderCase{"ModuleFolderWithLineFeed", "PathName", kModulePathKey, "\nx", true}),
     [](const ::testing::TestParamInfo<FolderCase>& info) { return std::string(info.param.name); });
+
+// The registry keeps folders in UTF-16. One that the ANSI code page cannot
+// hold would be read as a look-alike, a folder that anyone may make: it is an
+// unexpected registry result, and nothing starts from the look-alike. Without
+// an exact InstallPath the log has no place either, not even the look-alike's.
+struct InexactFolderCase {
+    const char* name;
+    const char* value;  // "InstallPath" or "PathName"
+    RegistryView view;  // the only view that holds the product's key
+};
+
+void PrintTo(const InexactFolderCase& folderCase, std::ostream* out) { *out << folderCase.name; }
+
+class InexactFolderTest : public QorGroupsTest, public ::testing::WithParamInterface<InexactFolderCase> {
+protected:
+    static std::wstring Widened(const std::string& ascii) { return std::wstring(ascii.begin(), ascii.end()); }
+};
+
+TEST_P(InexactFolderTest, IsAnUnexpectedErrorAndStartsNothing) {
+    const InexactFolderCase& folder = GetParam();
+    const bool adapter = std::strcmp(folder.value, "InstallPath") == 0;
+    const char* key = adapter ? kRecoveryManagerKey : kModulePathKey;
+    const std::wstring stored = adapter ? Widened(Root()) + L"\\SR\u03a9\\" : Widened(ModuleDir()) + L"\u03a9";
+    const std::string lookAlike = AsReadByAnsiCalls(stored);
+    ASSERT_NE(lookAlike.find('O'), std::string::npos) << "not read as a look-alike in code page " << GetACP();
+    // What someone would have made ready at the look-alike.
+    MakeDirectories(adapter ? lookAlike + kAdapterSubdirectory + "log" : lookAlike);
+    if (folder.view == RegistryView::Bits32) {
+        std::string other = adapter ? InstallPath() : ModuleDir();
+        DeleteRegistryKey(RegistryView::Bits64, key);
+        SetRegistryString(RegistryView::Bits32, key, folder.value, other);
+    }
+    SetRegistryWideString(folder.view, key, folder.value, stored);
+    ProgramResult result = RunGroups({"query"});
+
+    EXPECT_EQ(result.exitCode, 1u);
+    EXPECT_EQ(result.err, PrintedMessage(kUnexpectedError));
+    EXPECT_TRUE(JavaReceived().empty());
+    if (adapter) {
+        EXPECT_FALSE(FileExists(lookAlike + kAdapterSubdirectory + "log\\sracmd.log"));
+        EXPECT_FALSE(FileExists(LogPath()));
+        return;
+    }
+    std::vector<LogRecord> records = ReadLogRecords();
+    ASSERT_EQ(records.size(), 3u);
+    EXPECT_EQ(records[1].message, kUnexpectedError);
+    EXPECT_EQ(records[1].sourceFile, kLookupSource);
+    EXPECT_EQ(records[2].message, EndRecordText(1));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Folders, InexactFolderTest,
+    ::testing::Values(InexactFolderCase{"AdapterFolderIn64BitView", "InstallPath", RegistryView::Bits64},
+                      InexactFolderCase{"AdapterFolderIn32BitView", "InstallPath", RegistryView::Bits32},
+                      InexactFolderCase{"ModuleFolderIn64BitView", "PathName", RegistryView::Bits64},
+                      InexactFolderCase{"ModuleFolderIn32BitView", "PathName", RegistryView::Bits32}),
+    [](const ::testing::TestParamInfo<InexactFolderCase>& info) { return std::string(info.param.name); });
+
+// A folder stored in UTF-16 that the code page holds is used as it is.
+TEST_F(LaunchSafetyTest, AFolderStoredAsUtf16TheCodePageHoldsIsUsed) {
+    ASSERT_TRUE(ConvertsExactly(L"\u00e9", GetACP())) << "code page " << GetACP();
+    const std::string module = ModuleDir();
+    SetRegistryWideString(RegistryView::Bits64, kModulePathKey, "PathName",
+                          std::wstring(module.begin(), module.end()) + L"\u00e9");
+    ProgramResult result = RunGroups({"query"});
+
+    EXPECT_EQ(result.exitCode, 0u) << result.err;
+    std::vector<std::string> arguments = ClassArguments();
+    ASSERT_EQ(arguments.size(), 7u);
+    EXPECT_EQ(arguments[1], module + "\xe9\\");
+}
 
 }  // namespace
