@@ -149,25 +149,38 @@ struct CopyCase {
     bool copied;
 };
 
-class CopyToBackupTest : public InProcessLogTest, public ::testing::WithParamInterface<CopyCase> {};
+void PrintTo(const CopyCase& copyCase, std::ostream* out) { *out << copyCase.name; }
+
+// A log of more than one copy buffer's worth, ending in a part buffer, an
+// older backup beside it, and the log opened as a command holds it.
+class CopiedLogTest : public InProcessLogTest {
+protected:
+    void SetUp() override {
+        InProcessLogTest::SetUp();
+        if (IsSkipped()) return;
+        WriteFileBytes(LogPath(), old_);
+        WriteFileBytes(BackupPath(), olderBackup_);
+        log_.reset(CreateFileA(LogPath().c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                               nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+        ASSERT_TRUE(log_.valid());
+    }
+
+    const std::string old_ = LogOfSize(5000);
+    const std::string olderBackup_ = "an older backup\r\n";
+    UniqueFile log_;
+};
+
+class CopyToBackupTest : public CopiedLogTest, public ::testing::WithParamInterface<CopyCase> {};
 
 TEST_P(CopyToBackupTest, IsTrueOnlyWhenEveryByteReadWasWritten) {
-    // More than one buffer's worth, ending in a part buffer.
-    const std::string old = LogOfSize(5000);
-    WriteFileBytes(LogPath(), old);
-    const std::string olderBackup = "an older backup\r\n";
-    WriteFileBytes(BackupPath(), olderBackup);
-    UniqueFile log(CreateFileA(LogPath().c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                               nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    ASSERT_TRUE(log.valid());
     // The copy starts from the beginning, wherever the handle stands.
-    SetFilePointer(log.get(), 0, nullptr, FILE_END);
+    SetFilePointer(log_.get(), 0, nullptr, FILE_END);
 
-    EXPECT_EQ(CommandLog::CopyToBackup(log.get(), BackupPath(), GetParam().writer, GetParam().flusher),
+    EXPECT_EQ(CommandLog::CopyToBackup(log_.get(), BackupPath(), GetParam().writer, GetParam().flusher),
               GetParam().copied);
-    EXPECT_EQ(ReadFileBytes(BackupPath()), GetParam().copied ? old : olderBackup);
+    EXPECT_EQ(ReadFileBytes(BackupPath()), GetParam().copied ? old_ : olderBackup_);
     EXPECT_FALSE(FileExists(TemporaryPath(BackupPath())));
-    EXPECT_EQ(ReadFileBytes(LogPath()), old);
+    EXPECT_EQ(ReadFileBytes(LogPath()), old_);
 }
 
 INSTANTIATE_TEST_SUITE_P(Writers, CopyToBackupTest,
@@ -202,26 +215,19 @@ BOOL WINAPI FlushAndLook(HANDLE file) {
 
 // A move written through makes the backup's new name durable, not the data
 // behind it: the copy reaches the disk first.
-TEST_F(InProcessLogTest, TheWholeCopyIsFlushedBeforeItBecomesTheBackup) {
-    const std::string old = LogOfSize(5000);
-    WriteFileBytes(LogPath(), old);
-    const std::string olderBackup = "an older backup\r\n";
-    WriteFileBytes(BackupPath(), olderBackup);
-    UniqueFile log(CreateFileA(LogPath().c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                               nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    ASSERT_TRUE(log.valid());
+TEST_F(CopiedLogTest, TheWholeCopyIsFlushedBeforeItBecomesTheBackup) {
     flushSeen = FlushSeen{};
     flushBackupPath = BackupPath();
 
-    EXPECT_TRUE(CommandLog::CopyToBackup(log.get(), BackupPath(), &WriteFile, &FlushAndLook));
+    EXPECT_TRUE(CommandLog::CopyToBackup(log_.get(), BackupPath(), &WriteFile, &FlushAndLook));
 
     EXPECT_EQ(flushSeen.calls, 1);
     const std::string temporaryName = "\\sracmd.log.bak.tmp";
     ASSERT_GE(flushSeen.path.size(), temporaryName.size()) << flushSeen.path;
     EXPECT_EQ(flushSeen.path.substr(flushSeen.path.size() - temporaryName.size()), temporaryName);
-    EXPECT_EQ(flushSeen.size, static_cast<LONGLONG>(old.size()));
-    EXPECT_EQ(flushSeen.backup, olderBackup);
-    EXPECT_EQ(ReadFileBytes(BackupPath()), old);
+    EXPECT_EQ(flushSeen.size, static_cast<LONGLONG>(old_.size()));
+    EXPECT_EQ(flushSeen.backup, olderBackup_);
+    EXPECT_EQ(ReadFileBytes(BackupPath()), old_);
 }
 
 // Another program holds a file open without sharing it, so it cannot be made

@@ -252,6 +252,15 @@ TEST_F(LaunchSafetyTest, AnArgumentTheCodePageHoldsStillRuns) {
     EXPECT_EQ(arguments[5], "Gr\xfcppe");
 }
 
+// The run's start record, the unexpected error raised from `source`, and its
+// end record.
+void ExpectUnexpectedErrorBetween(const std::vector<LogRecord>& records, const char* source) {
+    ASSERT_EQ(records.size(), 3u);
+    EXPECT_EQ(records[1].message, kUnexpectedError);
+    EXPECT_EQ(records[1].sourceFile, source);
+    EXPECT_EQ(records[2].message, EndRecordText(1));
+}
+
 // A registry folder the interpreter would reinterpret is an unexpected
 // registry result: nothing starts.
 struct FolderCase {
@@ -279,11 +288,7 @@ TEST_P(RefusedFolderTest, IsAnUnexpectedErrorAndStartsNothing) {
     EXPECT_TRUE(JavaReceived().empty());
     if (!folder.logged) return;
     std::string log = adapter ? ReadFileBytes(stored + kAdapterSubdirectory + "log\\sracmd.log") : ReadLog();
-    std::vector<LogRecord> records = ParseLogRecords(log);
-    ASSERT_EQ(records.size(), 3u);
-    EXPECT_EQ(records[1].message, kUnexpectedError);
-    EXPECT_EQ(records[1].sourceFile, kGroupsSource);
-    EXPECT_EQ(records[2].message, EndRecordText(1));
+    ExpectUnexpectedErrorBetween(ParseLogRecords(log), kGroupsSource);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -339,11 +344,7 @@ TEST_P(InexactFolderTest, IsAnUnexpectedErrorAndStartsNothing) {
         EXPECT_FALSE(FileExists(LogPath()));
         return;
     }
-    std::vector<LogRecord> records = ReadLogRecords();
-    ASSERT_EQ(records.size(), 3u);
-    EXPECT_EQ(records[1].message, kUnexpectedError);
-    EXPECT_EQ(records[1].sourceFile, kLookupSource);
-    EXPECT_EQ(records[2].message, EndRecordText(1));
+    ExpectUnexpectedErrorBetween(ReadLogRecords(), kLookupSource);
 }
 
 INSTANTIATE_TEST_SUITE_P(
