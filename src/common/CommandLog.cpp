@@ -61,13 +61,13 @@ bool EndLastLine(HANDLE file, ULONGLONG size, FileWriter write) {
 // record's first part as the log's last line, without its line feed. The next
 // record would continue that line and read as part of it, and what is left of
 // a cut record can misstate it ("Return code=12" cut after "=1"), so such a
-// line goes. Only such a line: one that does not begin with a record's time
-// stamp, or is longer than any record, no writer of ours left there (an editor
-// leaves a note without its line end, another program a log of its own). It is
-// kept and ended with CR LF, so that the next record starts on a line of its
-// own. A whole log costs one read of its last byte; the search for the line's
-// start reads no further back than the longest record. False when the log
-// cannot be read, cut or ended: nothing may be appended then.
+// line goes. Only such a line goes: one that does not begin with a record's
+// time stamp, or is longer than any record, was left by no writer of ours (an
+// editor leaves a note without its line end, another program a log of its
+// own). It is kept and ended with CR LF, so that the next record starts on a
+// line of its own. A whole log costs one read of its last byte; the search for
+// the line's start reads no further back than the longest record. False when
+// the log cannot be read, cut or ended: nothing may be appended then.
 bool MendLastLine(HANDLE file, ULONGLONG* size, FileWriter write) {
     if (*size == 0) return true;
     char last = 0;

@@ -73,13 +73,20 @@ TEST_F(LaunchSafetyTest, AnInterpreterThatCannotBeStartedGivesMinusOne) {
 // COMSPEC names, with its folder or without (then it would be found in the
 // working folder), is never started; the system folder's cmd.exe runs the
 // line and java.exe receives it.
-class IgnoredComspecTest : public QorGroupsTest, public ::testing::WithParamInterface<const char*> {};
+struct ComspecCase {
+    const char* name;
+    bool withFolder;
+};
+
+void PrintTo(const ComspecCase& comspec, std::ostream* out) { *out << comspec.name; }
+
+class IgnoredComspecTest : public QorGroupsTest, public ::testing::WithParamInterface<ComspecCase> {};
 
 TEST_P(IgnoredComspecTest, IsNotStarted) {
     const std::string standIn = Root() + "\\notcmd.exe";
     ASSERT_TRUE(CopyFileA(StandInJavaPath().c_str(), standIn.c_str(), FALSE));
     Environment environment = CommandEnvironment();
-    environment["COMSPEC"] = GetParam()[0] == '\0' ? standIn : GetParam();
+    environment["COMSPEC"] = GetParam().withFolder ? standIn : "notcmd.exe";
     ProgramResult result = RunGroups({"query"}, environment);
 
     EXPECT_EQ(result.exitCode, 0u);
@@ -89,11 +96,9 @@ TEST_P(IgnoredComspecTest, IsNotStarted) {
     EXPECT_EQ(received[0], LaunchLineOf(ReadLogRecords()));
 }
 
-// "": the stand-in by its full path.
-INSTANTIATE_TEST_SUITE_P(Comspec, IgnoredComspecTest, ::testing::Values("", "notcmd.exe"),
-                         [](const ::testing::TestParamInfo<const char*>& info) {
-                             return std::string(info.param[0] == '\0' ? "FullPath" : "NameAlone");
-                         });
+INSTANTIATE_TEST_SUITE_P(Comspec, IgnoredComspecTest,
+                         ::testing::Values(ComspecCase{"FullPath", true}, ComspecCase{"NameAlone", false}),
+                         [](const ::testing::TestParamInfo<ComspecCase>& info) { return std::string(info.param.name); });
 
 // Windows' interpreter then never looks for java.exe in the working folder;
 // Wine's looks there all the same, which lets the planted program show what
