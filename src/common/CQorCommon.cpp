@@ -4,11 +4,13 @@
 #include "CommandLog.h"
 #include "InstallationValue.h"
 #include "InstallationKeys.h"
+#include "LongestRecord.h"
 #include "Messages.h"
 
 namespace {
 
 constexpr char kSourceFile[] = "..\\..\\src\\common\\CQorCommon";
+static_assert(sizeof kSourceFile - 1 <= kLongestSourceName, "records must stay within the longest record");
 
 }  // namespace
 
@@ -24,6 +26,8 @@ std::string GetAdapterDir() {
     case InstallationRead::KeyUnreadable:
         throw CQorException(kSourceFile, __LINE__, Messages::kUnexpectedError);
     case InstallationRead::ValueUnusable:
+        throw CQorException(kSourceFile, __LINE__, Messages::kUnexpectedError);
+    case InstallationRead::ValueInexact:
         throw CQorException(kSourceFile, __LINE__, Messages::kUnexpectedError);
     case InstallationRead::Found:
         break;
@@ -41,6 +45,8 @@ std::string GetVdlPath() {
         throw CQorException(kSourceFile, __LINE__, Messages::kUnexpectedError);
     case InstallationRead::ValueUnusable:
         throw CQorException(kSourceFile, __LINE__, Messages::kUnexpectedError);
+    case InstallationRead::ValueInexact:
+        throw CQorException(kSourceFile, __LINE__, Messages::kUnexpectedError);
     case InstallationRead::Found:
         break;
     }
@@ -56,6 +62,8 @@ std::string GetVdlVersion() {
     case InstallationRead::KeyUnreadable:
         throw CQorException(kSourceFile, __LINE__, Messages::kUnexpectedError);
     case InstallationRead::ValueUnusable:
+        throw CQorException(kSourceFile, __LINE__, Messages::kUnexpectedError);
+    case InstallationRead::ValueInexact:
         throw CQorException(kSourceFile, __LINE__, Messages::kUnexpectedError);
     case InstallationRead::Found:
         break;

@@ -16,16 +16,15 @@ void KeepInterpreterOutOfCurrentFolder() {
     }
 }
 
-std::string EnvironmentValue(const char* name) {
-    DWORD size = GetEnvironmentVariableA(name, nullptr, 0);
-    if (size == 0) return {};
-    std::string value(size, '\0');
-    value.resize(GetEnvironmentVariableA(name, value.data(), size));
-    return value;
+}  // namespace
+
+std::string InterpreterCommandLine(const std::string& interpreter, const std::string& line) {
+    return QuoteArgument(interpreter) + " /d /v:off /c " + line;
 }
 
-// The system folder's cmd.exe by its full path: a bare "cmd.exe" would be
-// looked for in the current folder first. Empty when the folder is unknown.
+// A 32-bit program on 64-bit Windows is given the 64-bit system folder's
+// name; the file system redirector then starts SysWOW64's cmd.exe, the
+// interpreter of its own word size.
 std::string SystemInterpreter() {
     char folder[MAX_PATH];
     UINT length = GetSystemDirectoryA(folder, sizeof folder);
@@ -33,22 +32,18 @@ std::string SystemInterpreter() {
     return std::string(folder, length) + "\\cmd.exe";
 }
 
-}  // namespace
-
-std::string InterpreterCommandLine(const std::string& interpreter, const std::string& line) {
-    return QuoteArgument(interpreter) + " /d /v:off /c " + line;
-}
-
-std::optional<int> RunInterpreter(const std::string& interpreter, const std::string& line) {
-    std::string commandLine = InterpreterCommandLine(interpreter, line);
+int RunThroughInterpreter(const char* commandLine, const std::string& interpreter) {
+    if (interpreter.empty()) return -1;
+    KeepInterpreterOutOfCurrentFolder();
+    std::string interpreterLine = InterpreterCommandLine(interpreter, commandLine);
     STARTUPINFOA startup = {};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION started = {};
     // The interpreter and the class share our console, standard handles,
     // environment and working folder, as under system().
-    if (!CreateProcessA(interpreter.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
+    if (!CreateProcessA(interpreter.c_str(), interpreterLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
                         &startup, &started)) {
-        return std::nullopt;
+        return -1;
     }
     UniqueHandle process(started.hProcess);
     UniqueHandle thread(started.hThread);
@@ -58,16 +53,4 @@ std::optional<int> RunInterpreter(const std::string& interpreter, const std::str
     return static_cast<int>(exitCode);
 }
 
-int RunThroughInterpreter(const char* commandLine) {
-    KeepInterpreterOutOfCurrentFolder();
-    std::string comspec = EnvironmentValue("COMSPEC");
-    // An interpreter that started has run the line: whatever it returned, the
-    // line is not run a second time.
-    std::optional<int> result;
-    if (!comspec.empty()) result = RunInterpreter(comspec, commandLine);
-    if (!result) {
-        std::string systemInterpreter = SystemInterpreter();
-        if (!systemInterpreter.empty()) result = RunInterpreter(systemInterpreter, commandLine);
-    }
-    return result.value_or(-1);
-}
+int RunThroughInterpreter(const char* commandLine) { return RunThroughInterpreter(commandLine, SystemInterpreter()); }

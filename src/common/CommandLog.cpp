@@ -2,8 +2,11 @@
 
 #include "LogLocation.h"
 #include "LogSizeLimit.h"
+#include "LongestRecord.h"
 #include "RecordFormat.h"
 #include "Win32Owners.h"
+
+#include <string_view>
 
 namespace {
 
@@ -46,41 +49,47 @@ bool ReadAt(HANDLE file, ULONGLONG offset, char* buffer, DWORD size) {
 
 bool CutAt(HANDLE file, ULONGLONG size) { return SeekTo(file, size) && SetEndOfFile(file); }
 
-// Where the line feed that ends the last whole line lies, plus one; 0 when the
-// log holds none.
-bool FindEndOfLastWholeLine(HANDLE file, ULONGLONG size, ULONGLONG* end) {
-    char buffer[kCopyBufferSize];
-    while (size > 0) {
-        DWORD chunk = size < kCopyBufferSize ? static_cast<DWORD>(size) : kCopyBufferSize;
-        size -= chunk;
-        if (!ReadAt(file, size, buffer, chunk)) return false;
-        for (DWORD index = chunk; index > 0; --index) {
-            if (buffer[index - 1] == '\n') {
-                *end = size + index;
-                return true;
-            }
-        }
-    }
-    *end = 0;
-    return true;
+// Appends CR LF, or nothing when not both bytes can be written.
+bool EndLastLine(HANDLE file, ULONGLONG size, FileWriter write) {
+    DWORD written = 0;
+    if (SeekTo(file, size) && write(file, "\r\n", 2, &written, nullptr) && written == 2) return true;
+    CutAt(file, size);
+    return false;
 }
 
-// A writer ended in the middle of a record (a killed session, a failed cut)
-// leaves a line without its line feed. The next record would continue that
-// line and read as part of it, and what is left of a cut record can misstate
-// it ("Return code=12" cut after "=1"), so the torn line goes. A whole log
-// costs one read of its last byte. False when the log cannot be read or cut:
-// nothing may be appended then.
-bool CutTornLine(HANDLE file, DWORD* sizeLow, DWORD* sizeHigh) {
-    ULONGLONG size = (static_cast<ULONGLONG>(*sizeHigh) << 32) | *sizeLow;
-    if (size == 0) return true;
+// A writer ended in the middle of a record (a killed session) leaves the
+// record's first part as the log's last line, without its line feed. The next
+// record would continue that line and read as part of it, and what is left of
+// a cut record can misstate it ("Return code=12" cut after "=1"), so such a
+// line goes. Only such a line goes: one that does not begin with a record's
+// time stamp, or is longer than any record, was left by no writer of ours (an
+// editor leaves a note without its line end, another program a log of its
+// own). It is kept and ended with CR LF, so that the next record starts on a
+// line of its own. A whole log costs one read of its last byte; the search for
+// the line's start reads no further back than the longest record. False when
+// the log cannot be read, cut or ended: nothing may be appended then.
+bool MendLastLine(HANDLE file, ULONGLONG* size, FileWriter write) {
+    if (*size == 0) return true;
     char last = 0;
-    if (!ReadAt(file, size - 1, &last, 1)) return false;
+    if (!ReadAt(file, *size - 1, &last, 1)) return false;
     if (last == '\n') return true;
-    ULONGLONG end = 0;
-    if (!FindEndOfLastWholeLine(file, size - 1, &end) || !CutAt(file, end)) return false;
-    *sizeLow = static_cast<DWORD>(end);
-    *sizeHigh = static_cast<DWORD>(end >> 32);
+
+    // A record cut short lacks at least its line feed: such a line is shorter
+    // than the longest record, so it begins within the bytes read here.
+    const DWORD window = static_cast<DWORD>(*size < kLongestRecord ? *size : kLongestRecord);
+    std::string tail(window, '\0');
+    if (!ReadAt(file, *size - window, tail.data(), window)) return false;
+    size_t lineFeed = tail.rfind('\n');
+    bool lineStartsInTail = lineFeed != std::string::npos || *size < kLongestRecord;
+    size_t lineStart = lineFeed == std::string::npos ? 0 : lineFeed + 1;
+    if (lineStartsInTail && StartsWithRecordStamp(std::string_view(tail).substr(lineStart))) {
+        ULONGLONG end = *size - (window - lineStart);
+        if (!CutAt(file, end)) return false;
+        *size = end;
+        return true;
+    }
+    if (!EndLastLine(file, *size, write)) return false;
+    *size += 2;
     return true;
 }
 
@@ -145,8 +154,10 @@ void CommandLog::Write(const char* sourceFile, int line, const std::string& mess
 
     // Before the size test, so that the backup never carries a torn line.
     ULONGLONG size = (static_cast<ULONGLONG>(sizeHigh) << 32) | sizeLow;
-    if (size != state.ownEnd && !CutTornLine(file, &sizeLow, &sizeHigh)) return;
+    if (size != state.ownEnd && !MendLastLine(file, &size, write)) return;
     state.ownEnd = kUnknownEnd;
+    sizeLow = static_cast<DWORD>(size);
+    sizeHigh = static_cast<DWORD>(size >> 32);
 
     // Size test, copy, emptying and append happen under one lock, so no other
     // writer's record can fall between the copy and the emptying, and a writer
@@ -178,16 +189,19 @@ void CommandLog::Write(const char* sourceFile, int line, const std::string& mess
 
 std::string CommandLog::TemporaryBackupPath(const std::string& backupPath) { return backupPath + ".tmp"; }
 
-bool CommandLog::CopyToBackup(HANDLE log, const std::string& backupPath, FileWriter write) {
+bool CommandLog::CopyToBackup(HANDLE log, const std::string& backupPath, FileWriter write, FileFlusher flush) {
     // The copy becomes the backup only once whole: a disk that fills, or a
     // writer ended, during the copy leaves the previous backup as it was. Only
     // the lock holder writes the temporary file, so one fixed name does; one
-    // left by a writer that was ended is simply made anew.
+    // left by a writer that was ended is simply made anew. The move is written
+    // through, which makes the new name durable but not the data behind it:
+    // the data is flushed first, or after a power cut the backup could name
+    // a copy that never reached the disk.
     const std::string temporaryPath = TemporaryBackupPath(backupPath);
     UniqueFile temporary(CreateFileA(temporaryPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
                                      FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!temporary.valid()) return false;
-    bool copied = CopyWholeFile(log, temporary.get(), write);
+    bool copied = CopyWholeFile(log, temporary.get(), write) && flush(temporary.get());
     temporary.reset();
     if (copied && MoveFileExA(temporaryPath.c_str(), backupPath.c_str(),
                               MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {

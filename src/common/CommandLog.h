@@ -4,8 +4,11 @@
 //
 // The log holds only whole lines: a record that cannot be written whole is
 // taken back out, and a line left without its line feed by a writer that was
-// ended mid-record is cut off by the next writer before it appends. The backup
-// is replaced only by a whole copy, made first in sracmd.log.bak.tmp.
+// ended mid-record is cut off by the next writer before it appends. A last
+// line without its line feed that cannot be such a record (see
+// LongestRecord.h) is someone else's text: it is kept and ended. The backup is
+// replaced only by a whole copy, made first in sracmd.log.bak.tmp and flushed
+// to the disk.
 //
 // A CommandLog object is a hold on the log: the file is opened by the first
 // record and stays open until the last hold of the process ends. Logging
@@ -20,6 +23,9 @@
 // a writer of their own in its place.
 using FileWriter = BOOL(WINAPI*)(HANDLE file, LPCVOID buffer, DWORD bytesToWrite, LPDWORD bytesWritten,
                                   LPOVERLAPPED overlapped);
+// Makes what was written to a file durable; FlushFileBuffers' shape, so tests
+// can see the call and make it fail.
+using FileFlusher = BOOL(WINAPI*)(HANDLE file);
 
 class CommandLog {
 public:
@@ -34,10 +40,11 @@ public:
     void Write(const char* sourceFile, int line, const std::string& message, FileWriter write = &WriteFile);
 
     // Copies the whole log, through its handle, into the temporary file beside
-    // the backup and puts that in the backup's place. True only when every
-    // byte read was written and the backup replaced; otherwise the backup is
-    // as it was and the temporary file is gone.
-    static bool CopyToBackup(HANDLE log, const std::string& backupPath, FileWriter write = &WriteFile);
+    // the backup, flushes that to the disk and puts it in the backup's place.
+    // True only when every byte read was written and flushed and the backup
+    // replaced; otherwise the backup is as it was and the temporary file is gone.
+    static bool CopyToBackup(HANDLE log, const std::string& backupPath, FileWriter write = &WriteFile,
+                             FileFlusher flush = &FlushFileBuffers);
 
     // The temporary file that a rotation copies the log into.
     static std::string TemporaryBackupPath(const std::string& backupPath);

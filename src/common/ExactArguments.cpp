@@ -1,7 +1,5 @@
 #include "ExactArguments.h"
 
-#include <string>
-
 namespace {
 
 // WC_NO_BEST_FIT_CHARS and the used-default flag, where the code page takes
@@ -17,20 +15,23 @@ int ToCodePage(std::wstring_view text, UINT codePage, char* buffer, int size, BO
 
 }  // namespace
 
-bool ConvertsExactly(std::wstring_view text, UINT codePage) {
-    if (text.empty()) return true;
+std::optional<std::string> ExactConversion(std::wstring_view text, UINT codePage) {
+    if (text.empty()) return std::string();
     BOOL usedDefault = FALSE;
     int length = ToCodePage(text, codePage, nullptr, 0, &usedDefault);
-    if (length == 0) return false;
+    if (length == 0) return std::nullopt;
     std::string converted(static_cast<size_t>(length), '\0');
     ToCodePage(text, codePage, converted.data(), length, &usedDefault);
-    if (usedDefault) return false;
+    if (usedDefault) return std::nullopt;
 
     int backLength = MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, converted.data(), length, nullptr, 0);
-    if (backLength == 0) return false;
+    if (backLength == 0) return std::nullopt;
     std::wstring back(static_cast<size_t>(backLength), L'\0');
     MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, converted.data(), length, back.data(), backLength);
-    return back == text;
+    if (back != text) return std::nullopt;
+    return converted;
 }
+
+bool ConvertsExactly(std::wstring_view text, UINT codePage) { return ExactConversion(text, codePage).has_value(); }
 
 bool CommandLineConvertsExactly() { return ConvertsExactly(GetCommandLineW(), GetACP()); }

@@ -1,5 +1,6 @@
 #include "InstallationValue.h"
 
+#include "RegistryText.h"
 #include "Win32Owners.h"
 
 #include <cstring>
@@ -25,7 +26,8 @@ InstallationValue ReadInstallationValue(const char* key, const char* valueName, 
     DWORD size = sizeof data;
     DWORD type = REG_NONE;
     status = RegQueryValueExA(opened.get(), valueName, nullptr, &type, reinterpret_cast<BYTE*>(data), &size);
-    opened.reset();
     if (status != ERROR_SUCCESS || type != REG_SZ || size < smallestSize) return {InstallationRead::ValueUnusable, {}};
-    return {InstallationRead::Found, std::string(data, strnlen(data, size))};
+    std::string text(data, strnlen(data, size));
+    if (!IsStoredTextExactly(opened.get(), valueName, text)) return {InstallationRead::ValueInexact, {}};
+    return {InstallationRead::Found, text};
 }

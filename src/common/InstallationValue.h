@@ -11,6 +11,7 @@ enum class InstallationRead {
     KeyMissing,     // the key is in neither view: the product is not installed
     KeyUnreadable,  // the key could not be opened for any other reason
     ValueUnusable,  // missing, too long, not REG_SZ, or shorter than allowed
+    ValueInexact,   // the ANSI code page cannot hold it: it would be a look-alike
 };
 
 struct InstallationValue {

@@ -1,13 +1,8 @@
 #include "LaunchLine.h"
 
-namespace {
+#include "CodePageText.h"
 
-// Where the character that starts at `at` ends: a lead byte takes the next
-// byte with it.
-size_t NextCharacter(const std::string& text, size_t at, UINT codePage) {
-    bool lead = IsDBCSLeadByteEx(codePage, static_cast<BYTE>(text[at])) != FALSE;
-    return lead && at + 1 < text.size() ? at + 2 : at + 1;
-}
+namespace {
 
 bool IsSingleByte(const std::string& text, size_t at, size_t next, char character) {
     return next == at + 1 && text[at] == character;

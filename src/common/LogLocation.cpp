@@ -1,6 +1,7 @@
 #include "LogLocation.h"
 
 #include "InstallationKeys.h"
+#include "RegistryText.h"
 #include "Win32Owners.h"
 
 #include <windows.h>
@@ -29,12 +30,13 @@ bool LocateCommandLog(std::string* logPath) {
     DWORD size = sizeof data;
     DWORD type = 0;
     LSTATUS status = RegQueryValueExA(key.get(), "InstallPath", nullptr, &type, reinterpret_cast<BYTE*>(data), &size);
-    key.reset();
     if (status != ERROR_SUCCESS || type != REG_SZ || size < kSmallestInstallPathSize) return false;
 
     // The text ends at its first NUL and never reaches past the reported size.
-    size_t length = strnlen(data, size);
-    logPath->assign(data, length);
+    std::string installPath(data, strnlen(data, size));
+    // A look-alike of the stored folder is not where the log lies.
+    if (!IsStoredTextExactly(key.get(), "InstallPath", installPath)) return false;
+    logPath->assign(installPath);
     logPath->append(kAdapterSubdirectory);
     logPath->append("log\\sracmd.log");
     return true;

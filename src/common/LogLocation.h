@@ -6,5 +6,5 @@
 #include <string>
 
 // True and the full path of sracmd.log, or false when the installation
-// cannot be read.
+// cannot be read or InstallPath is not exactly what is stored.
 bool LocateCommandLog(std::string* logPath);

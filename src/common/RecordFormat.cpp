@@ -1,5 +1,6 @@
 #include "RecordFormat.h"
 
+#include <cctype>
 #include <cstdio>
 
 namespace {
@@ -38,4 +39,21 @@ std::string FormatRecord(const SYSTEMTIME& time, DWORD processId, const char* so
     AppendVisible(record, message);
     record.append("\r\n");
     return record;
+}
+
+bool StartsWithRecordStamp(std::string_view text) {
+    // '9' stands for a digit; every other character stands for itself.
+    size_t yearDigits = 0;
+    while (yearDigits < text.size() && yearDigits < 5 && std::isdigit(static_cast<unsigned char>(text[yearDigits]))) {
+        ++yearDigits;
+    }
+    if (yearDigits < 4) return false;
+    constexpr std::string_view kAfterTheYear = "/99/99 99:99:99.999";
+    std::string_view rest = text.substr(yearDigits);
+    if (rest.size() < kAfterTheYear.size()) return false;
+    for (size_t index = 0; index < kAfterTheYear.size(); ++index) {
+        bool digit = std::isdigit(static_cast<unsigned char>(rest[index])) != 0;
+        if (kAfterTheYear[index] == '9' ? !digit : rest[index] != kAfterTheYear[index]) return false;
+    }
+    return true;
 }

@@ -11,6 +11,12 @@
 #include <windows.h>
 
 #include <string>
+#include <string_view>
 
 std::string FormatRecord(const SYSTEMTIME& time, DWORD processId, const char* sourceFile, int line,
                          const std::string& message);
+
+// True when `text` begins as every record does, with its local time:
+// "YYYY/MM/DD HH:MM:SS.mmm", the year in four digits or, from the year 10000
+// on, five.
+bool StartsWithRecordStamp(std::string_view text);

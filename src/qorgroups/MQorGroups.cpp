@@ -1,10 +1,12 @@
 #include "MQorGroups.h"
 
 #include "CommandLog.h"
+#include "LongestRecord.h"
 
 namespace {
 
 constexpr char kSourceFile[] = "..\\..\\src\\qorgroups\\MQorGroups";
+static_assert(sizeof kSourceFile - 1 <= kLongestSourceName, "records must stay within the longest record");
 constexpr char kCopyGroupClass[] = "com.velcora.aldren.qvx.addon.vmware.srm.Qorgroups";
 
 constexpr char kUsage[] =

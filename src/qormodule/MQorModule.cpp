@@ -2,12 +2,14 @@
 
 #include "CommandFrame.h"
 #include "ConsoleOutput.h"
+#include "LongestRecord.h"
 
 #include <cstring>
 
 namespace {
 
 constexpr char kSourceFile[] = "..\\..\\src\\qormodule\\MQorModule";
+static_assert(sizeof kSourceFile - 1 <= kLongestSourceName, "records must stay within the longest record");
 
 constexpr char kUsage[] =
     "Usage : qormodule <option>\n"

@@ -1,10 +1,12 @@
 #include "MQorProbe.h"
 
 #include "CommandLog.h"
+#include "LongestRecord.h"
 
 namespace {
 
 constexpr char kSourceFile[] = "..\\..\\src\\qorprobe\\MQorProbe";
+static_assert(sizeof kSourceFile - 1 <= kLongestSourceName, "records must stay within the longest record");
 constexpr char kDeviceListingClass[] = "com.velcora.aldren.qvx.addon.vmware.srm.Qorprobe";
 
 // No line feed of its own: the frame's one ends it, with no empty line after.

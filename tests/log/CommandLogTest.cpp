@@ -3,10 +3,12 @@
 #include "Files.h"
 #include "InstallationKeys.h"
 #include "LogSizeLimit.h"
+#include "LongestRecord.h"
 #include "Win32Owners.h"
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 namespace {
@@ -135,37 +137,98 @@ BOOL WINAPI WriteWithPlannedFault(HANDLE file, LPCVOID buffer, DWORD bytesToWrit
     return WriteFails(file, buffer, bytesToWrite, bytesWritten, overlapped);
 }
 
+BOOL WINAPI FlushFails(HANDLE) {
+    SetLastError(ERROR_IO_DEVICE);
+    return FALSE;
+}
+
 struct CopyCase {
     const char* name;
     FileWriter writer;
+    FileFlusher flusher;
     bool copied;
 };
 
-class CopyToBackupTest : public InProcessLogTest, public ::testing::WithParamInterface<CopyCase> {};
+void PrintTo(const CopyCase& copyCase, std::ostream* out) { *out << copyCase.name; }
+
+// A log of more than one copy buffer's worth, ending in a part buffer, an
+// older backup beside it, and the log opened as a command holds it.
+class CopiedLogTest : public InProcessLogTest {
+protected:
+    void SetUp() override {
+        InProcessLogTest::SetUp();
+        if (IsSkipped()) return;
+        WriteFileBytes(LogPath(), old_);
+        WriteFileBytes(BackupPath(), olderBackup_);
+        log_.reset(CreateFileA(LogPath().c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                               nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+        ASSERT_TRUE(log_.valid());
+    }
+
+    const std::string old_ = LogOfSize(5000);
+    const std::string olderBackup_ = "an older backup\r\n";
+    UniqueFile log_;
+};
+
+class CopyToBackupTest : public CopiedLogTest, public ::testing::WithParamInterface<CopyCase> {};
 
 TEST_P(CopyToBackupTest, IsTrueOnlyWhenEveryByteReadWasWritten) {
-    // More than one buffer's worth, ending in a part buffer.
-    const std::string old = LogOfSize(5000);
-    WriteFileBytes(LogPath(), old);
-    const std::string olderBackup = "an older backup\r\n";
-    WriteFileBytes(BackupPath(), olderBackup);
-    UniqueFile log(CreateFileA(LogPath().c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                               nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    ASSERT_TRUE(log.valid());
     // The copy starts from the beginning, wherever the handle stands.
-    SetFilePointer(log.get(), 0, nullptr, FILE_END);
+    SetFilePointer(log_.get(), 0, nullptr, FILE_END);
 
-    EXPECT_EQ(CommandLog::CopyToBackup(log.get(), BackupPath(), GetParam().writer), GetParam().copied);
-    EXPECT_EQ(ReadFileBytes(BackupPath()), GetParam().copied ? old : olderBackup);
+    EXPECT_EQ(CommandLog::CopyToBackup(log_.get(), BackupPath(), GetParam().writer, GetParam().flusher),
+              GetParam().copied);
+    EXPECT_EQ(ReadFileBytes(BackupPath()), GetParam().copied ? old_ : olderBackup_);
     EXPECT_FALSE(FileExists(TemporaryPath(BackupPath())));
-    EXPECT_EQ(ReadFileBytes(LogPath()), old);
+    EXPECT_EQ(ReadFileBytes(LogPath()), old_);
 }
 
 INSTANTIATE_TEST_SUITE_P(Writers, CopyToBackupTest,
-                         ::testing::Values(CopyCase{"WholeWrite", &WriteFile, true},
-                                           CopyCase{"ShortWrite", &WriteShort, false},
-                                           CopyCase{"FailedWrite", &WriteFails, false}),
+                         ::testing::Values(CopyCase{"WholeWrite", &WriteFile, &FlushFileBuffers, true},
+                                           CopyCase{"ShortWrite", &WriteShort, &FlushFileBuffers, false},
+                                           CopyCase{"FailedWrite", &WriteFails, &FlushFileBuffers, false},
+                                           // The copy may not have reached the disk.
+                                           CopyCase{"FailedFlush", &WriteFile, &FlushFails, false}),
                          [](const ::testing::TestParamInfo<CopyCase>& info) { return info.param.name; });
+
+// What the flush was given, and the backup as it stood then.
+struct FlushSeen {
+    int calls = 0;
+    std::string path;
+    LONGLONG size = -1;
+    std::string backup;
+};
+
+FlushSeen flushSeen;
+std::string flushBackupPath;
+
+BOOL WINAPI FlushAndLook(HANDLE file) {
+    ++flushSeen.calls;
+    char path[MAX_PATH * 2];
+    DWORD length = GetFinalPathNameByHandleA(file, path, sizeof path, FILE_NAME_NORMALIZED);
+    if (length > 0 && length < sizeof path) flushSeen.path.assign(path, length);
+    LARGE_INTEGER size;
+    if (GetFileSizeEx(file, &size)) flushSeen.size = size.QuadPart;
+    flushSeen.backup = ReadFileBytes(flushBackupPath);
+    return FlushFileBuffers(file);
+}
+
+// A move written through makes the backup's new name durable, not the data
+// behind it: the copy reaches the disk first.
+TEST_F(CopiedLogTest, TheWholeCopyIsFlushedBeforeItBecomesTheBackup) {
+    flushSeen = FlushSeen{};
+    flushBackupPath = BackupPath();
+
+    EXPECT_TRUE(CommandLog::CopyToBackup(log_.get(), BackupPath(), &WriteFile, &FlushAndLook));
+
+    EXPECT_EQ(flushSeen.calls, 1);
+    const std::string temporaryName = "\\sracmd.log.bak.tmp";
+    ASSERT_GE(flushSeen.path.size(), temporaryName.size()) << flushSeen.path;
+    EXPECT_EQ(flushSeen.path.substr(flushSeen.path.size() - temporaryName.size()), temporaryName);
+    EXPECT_EQ(flushSeen.size, static_cast<LONGLONG>(old_.size()));
+    EXPECT_EQ(flushSeen.backup, olderBackup_);
+    EXPECT_EQ(ReadFileBytes(BackupPath()), old_);
+}
 
 // Another program holds a file open without sharing it, so it cannot be made
 // or replaced.
@@ -243,31 +306,51 @@ INSTANTIATE_TEST_SUITE_P(
         RecordFault{"BackupCannotBeReplaced", kOverTheLimit, 0, Fault::Fails, HeldFile::Backup, false, true}),
     [](const ::testing::TestParamInfo<RecordFault>& info) { return info.param.name; });
 
-// A log whose last line lost its end: a writer was ended in the middle of a
-// record. The next record cuts the torn line off before it appends, and
-// before it decides on a rotation, so the backup never carries it either.
+// The log's last line, found without its line feed. A writer ended in the
+// middle of a record leaves such a line: the next record cuts it off before it
+// appends, and before it decides on a rotation, so the backup never carries it
+// either. Any other such line is someone else's text (a note an editor saved
+// without its line end, a log of another program): it is kept and ended with
+// CR LF, and the next record starts on a line of its own.
+enum class LastLine { Cut, Kept };
+
 struct TornLine {
     const char* name;
     std::string whole;
-    std::string torn;
+    std::string last;  // the last line, without its line feed
+    LastLine fate;
     bool rotated;
 };
 
+void PrintTo(const TornLine& row, std::ostream* out) { *out << row.name; }
+
+// Compares bytes without printing a megabyte of them.
+::testing::AssertionResult SameBytes(const std::string& actual, const std::string& expected) {
+    if (actual == expected) return ::testing::AssertionSuccess();
+    size_t at = 0;
+    while (at < actual.size() && at < expected.size() && actual[at] == expected[at]) ++at;
+    return ::testing::AssertionFailure() << actual.size() << " bytes where " << expected.size()
+                                         << " were expected; first difference at " << at << ": \""
+                                         << actual.substr(at, 60) << "\" instead of \"" << expected.substr(at, 60)
+                                         << "\"";
+}
+
 class TornLineTest : public InProcessLogTest, public ::testing::WithParamInterface<TornLine> {};
 
-TEST_P(TornLineTest, IsCutOffBeforeTheNextRecord) {
+TEST_P(TornLineTest, IsCutOnlyWhenItCanBeARecordCutShort) {
     const TornLine& row = GetParam();
-    WriteFileBytes(LogPath(), row.whole + row.torn);
+    WriteFileBytes(LogPath(), row.whole + row.last);
 
-    WriteRecord("after the torn line");
+    WriteRecord("after the last line");
 
-    const std::string kept = row.rotated ? "" : row.whole;
+    const std::string before = row.fate == LastLine::Kept ? row.whole + row.last + "\r\n" : row.whole;
+    const std::string kept = row.rotated ? "" : before;
     const std::string log = ReadLog();
     ASSERT_GT(log.size(), kept.size());
-    EXPECT_EQ(log.substr(0, kept.size()), kept);
-    ExpectOneRecord(log.substr(kept.size()), "after the torn line");
+    EXPECT_TRUE(SameBytes(log.substr(0, kept.size()), kept));
+    ExpectOneRecord(log.substr(kept.size()), "after the last line");
     if (row.rotated) {
-        EXPECT_EQ(ReadFileBytes(BackupPath()), row.whole);
+        EXPECT_TRUE(SameBytes(ReadFileBytes(BackupPath()), before));
     } else {
         EXPECT_FALSE(FileExists(BackupPath()));
     }
@@ -276,17 +359,52 @@ TEST_P(TornLineTest, IsCutOffBeforeTheNextRecord) {
 const std::string kTornEndRecord = "2014/03/05 08:04:09.007 1 ..\\..\\src\\x 1 qor0101 Execution of the command "
                                    "ended. Return code=1";
 
+// A line of `length` bytes that begins as a record does.
+std::string StampLedLine(size_t length) {
+    std::string line = "2014/03/05 08:04:09.007 1 ..\\..\\src\\x 1 qor0100 Parameter=java.exe ";
+    line.resize(length, 'x');
+    return line;
+}
+
+// Text of `length` bytes without a line feed, made of `words`.
+std::string TextWithoutLineFeed(const std::string& words, size_t length) {
+    std::string text;
+    while (text.size() < length) text += words;
+    text.resize(length);
+    return text;
+}
+
+const std::string kNote = TextWithoutLineFeed("Checked 2026/12/12 by the administrator; keep this log. ", 4400);
+const std::string kNoLineFeed = TextWithoutLineFeed("one line without end ", 1000000);
+
 INSTANTIATE_TEST_SUITE_P(
     Lines, TornLineTest,
-    ::testing::Values(TornLine{"NoneTorn", LogOfSize(5000), "", false},
-                      TornLine{"CutInsideARecord", LogOfSize(5000), kTornEndRecord, false},
-                      TornLine{"CutBeforeItsLineFeed", LogOfSize(5000), kTornEndRecord + "2\r", false},
-                      // The line's start lies several read buffers back.
-                      TornLine{"LongerThanTheReadBuffer", LogOfSize(5000), std::string(5000, '.'), false},
-                      TornLine{"NoWholeLineBefore", "", kTornEndRecord, false},
-                      TornLine{"OverTheLimitOnlyByTheTornLine", LogOfSize(kLogSizeLimit), std::string(100, '.'),
-                               false},
-                      TornLine{"OverTheLimitWithATornLine", LogOfSize(kOverTheLimit), kTornEndRecord, true}),
+    ::testing::Values(
+        TornLine{"NoneTorn", LogOfSize(5000), "", LastLine::Cut, false},
+        TornLine{"CutInsideARecord", LogOfSize(5000), kTornEndRecord, LastLine::Cut, false},
+        TornLine{"CutBeforeItsLineFeed", LogOfSize(5000), kTornEndRecord + "2\r", LastLine::Cut, false},
+        // The longest record the commands write, all but its line feed; its
+        // start lies many read buffers back.
+        TornLine{"LongestRecordCutBeforeItsLineFeed", LogOfSize(5000), StampLedLine(kLongestRecord - 1),
+                 LastLine::Cut, false},
+        TornLine{"NoWholeLineBefore", "", kTornEndRecord, LastLine::Cut, false},
+        TornLine{"ShortNote", LogOfSize(5000), "note", LastLine::Kept, false},
+        TornLine{"NoteOfAnEditor", LogOfSize(5000), kNote, LastLine::Kept, false},
+        // Begins like a record, but no record is that long.
+        TornLine{"StampLedLineLongerThanAnyRecord", LogOfSize(5000), StampLedLine(kLongestRecord), LastLine::Kept,
+                 false},
+        TornLine{"NoLineFeedAtAll", "", kNoLineFeed, LastLine::Kept, false},
+        TornLine{"NoLineFeedAtAllFromAStamp", "", StampLedLine(1000000), LastLine::Kept, false},
+        // The same over the limit: the record rotates the log, and the backup
+        // holds what was kept.
+        TornLine{"CutRecordOverTheLimit", LogOfSize(kOverTheLimit), kTornEndRecord, LastLine::Cut, true},
+        TornLine{"OverTheLimitOnlyByACutRecord", LogOfSize(kLogSizeLimit), kTornEndRecord, LastLine::Cut, false},
+        TornLine{"NoteOverTheLimit", LogOfSize(kOverTheLimit), kNote, LastLine::Kept, true},
+        TornLine{"OverTheLimitOnlyByANote", LogOfSize(kLogSizeLimit), kNote, LastLine::Kept, true},
+        TornLine{"StampLedLineLongerThanAnyRecordOverTheLimit", LogOfSize(kOverTheLimit),
+                 StampLedLine(kLongestRecord), LastLine::Kept, true},
+        TornLine{"NoLineFeedAtAllOverTheLimit", "", TextWithoutLineFeed("one line without end ", kOverTheLimit),
+                 LastLine::Kept, true}),
     [](const ::testing::TestParamInfo<TornLine>& info) { return info.param.name; });
 
 // A process that holds the log knows where its own last record ended; a line

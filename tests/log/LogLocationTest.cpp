@@ -1,10 +1,12 @@
 #include "InProcessLogTest.h"
 
+#include "ExactArguments.h"
 #include "Files.h"
 #include "InstallationKeys.h"
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 namespace {
@@ -42,6 +44,52 @@ TEST_F(LogLocationTest, ExpandableStringIsRefused) {
 
     EXPECT_FALSE(FileExists(LogPath()));
 }
+
+// The registry keeps InstallPath in UTF-16. One that the ANSI code page cannot
+// hold would be read as a look-alike ("SRΩ" as "SRO"), a folder that anyone
+// may make: the log is not located there, nor anywhere, as for a missing key.
+// One that it holds is located as usual.
+struct WideInstallPath {
+    const char* name;
+    RegistryView view;  // the only view that holds the key
+    std::wstring folder;  // below the test's root
+    bool located;
+};
+
+void PrintTo(const WideInstallPath& row, std::ostream* out) { *out << row.name; }
+
+class WideInstallPathTest : public InProcessLogTest, public ::testing::WithParamInterface<WideInstallPath> {};
+
+TEST_P(WideInstallPathTest, IsLocatedOnlyWhenTheCodePageHoldsIt) {
+    const WideInstallPath& row = GetParam();
+    const std::string root = Root();
+    const std::wstring stored = std::wstring(root.begin(), root.end()) + L"\\" + row.folder + L"\\";
+    ASSERT_EQ(ConvertsExactly(stored, GetACP()), row.located) << "code page " << GetACP();
+    const std::string asRead = AsReadByAnsiCalls(stored);
+    MakeDirectories(asRead + kAdapterSubdirectory + "log");
+    if (row.view == RegistryView::Bits32) DeleteRegistryKey(RegistryView::Bits64, kRecoveryManagerKey);
+    SetRegistryWideString(row.view, kRecoveryManagerKey, "InstallPath", stored);
+
+    WriteRecord("only where InstallPath is exactly");
+
+    const std::string log = ReadFileBytes(asRead + kAdapterSubdirectory + "log\\sracmd.log");
+    EXPECT_FALSE(FileExists(LogPath()));
+    if (!row.located) {
+        EXPECT_EQ(log, "");
+        return;
+    }
+    std::vector<LogRecord> records = ParseLogRecords(log);
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].message, "only where InstallPath is exactly");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, WideInstallPathTest,
+    ::testing::Values(WideInstallPath{"OutsideTheCodePage", RegistryView::Bits64, L"SR\u03a9", false},
+                      WideInstallPath{"OutsideTheCodePageIn32BitView", RegistryView::Bits32, L"SR\u03a9", false},
+                      WideInstallPath{"TheCodePageHoldsIt", RegistryView::Bits64, L"SR\u00e9", true},
+                      WideInstallPath{"TheCodePageHoldsItIn32BitView", RegistryView::Bits32, L"SR\u00e9", true}),
+    [](const ::testing::TestParamInfo<WideInstallPath>& info) { return std::string(info.param.name); });
 
 // InstallPath values at the shortest boundary, on the root of drive C:, whose
 // log folder this fixture makes and removes.

@@ -100,6 +100,44 @@ TEST_F(JapaneseHostTest, AnAdapterFolderWithTrailBytesIsUsedAndLoggedIn) {
 
 }
 
+// The start record's parameter text stops after 1800 bytes; a character
+// whose second byte would lie beyond them goes whole, so that the record does
+// not end in a lead byte that takes its line end for a second byte.
+TEST_F(JapaneseHostTest, TheStartRecordIsCutBetweenCharacters) {
+    // "qorgroups add -g " is 17 bytes: the name's character 0x95 0x5C takes the
+    // 1800th and the 1801st.
+    const std::string name = std::string(1782, 'a') + "\x95\x5c" + std::string(10, 'b');
+    ProgramResult result = RunGroups({"add", "-g", name});
+
+    EXPECT_EQ(result.exitCode, 0u);
+    EXPECT_EQ(ClassArguments().size(), 7u);
+    std::vector<LogRecord> records = ReadLogRecords();
+    ASSERT_EQ(records.size(), 4u);
+    EXPECT_EQ(records[0].message, StartRecordText("qorgroups add -g " + std::string(1782, 'a')));
+}
+
+// The log's own reading of InstallPath takes up to 1299 bytes. Double-byte
+// characters make a path of more than 260 bytes that is still short enough
+// (in characters) for the file system: the log is written there.
+TEST_F(JapaneseHostTest, AnInstallPathOfMoreThan260BytesIsLoggedIn) {
+    std::string folder;
+    for (int count = 0; count < 30; ++count) folder += "\x95\x5c\x83\x5c";
+    const std::string installPath = Root() + "\\" + folder + "\\" + folder + "\\";
+    const std::string adapter = installPath + kAdapterSubdirectory;
+    ASSERT_GT(installPath.size(), 260u);
+    ASSERT_LT(MultiByteToWideChar(932, 0, (adapter + "log\\sracmd.log").c_str(), -1, nullptr, 0), MAX_PATH);
+    MakeDirectories(adapter + "log");
+    SetRegistryString(RegistryView::Bits64, kRecoveryManagerKey, "InstallPath", installPath);
+    ProgramResult result = RunCommand("qormodule", {"-version"});
+
+    EXPECT_EQ(result.exitCode, 0u);
+    EXPECT_EQ(result.out, std::string(kSampleVersion) + "\r\n");
+    std::vector<LogRecord> records = ParseLogRecords(ReadFileBytes(adapter + "log\\sracmd.log"));
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[0].message, StartRecordText("qormodule -version "));
+    EXPECT_EQ(records[1].message, EndRecordText(0));
+}
+
 // Records carry the host's local time, not UTC.
 TEST_F(JapaneseHostTest, RecordsCarryLocalTime) {
     SYSTEMTIME local;

@@ -43,9 +43,9 @@ TEST_F(LaunchResultTest, RunsWithoutComspec) {
     EXPECT_EQ(MessagesOf(ReadLogRecords()).size(), 4u);
 }
 
-// As the C runtime's system() does on Windows: when COMSPEC names a program
-// that cannot be started, the system's own interpreter runs the line.
-TEST_F(LaunchResultTest, InterpreterThatCannotStartGivesWayToTheSystemOne) {
+// COMSPEC has no say: one naming a program that cannot be started changes
+// nothing, the system's own interpreter runs the line.
+TEST_F(LaunchResultTest, AComspecThatCannotStartChangesNothing) {
     Environment environment = CommandEnvironment();
     environment["COMSPEC"] = Root() + "\\missing\\cmd.exe";
     ProgramResult result = RunGroups({"query"}, environment);

@@ -3,12 +3,15 @@
 // what is refused before anything starts.
 #include "QorGroupsFixture.h"
 
+#include "CommandInterpreter.h"
+#include "ExactArguments.h"
 #include "Files.h"
 #include "InstallationKeys.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -23,35 +26,106 @@ std::string LaunchLineOf(const std::vector<LogRecord>& records) {
     return records[1].message.substr(std::strlen(kStarted));
 }
 
+// Sets a variable of this process, or removes it, for one scope; what was
+// there before comes back.
+class ScopedVariable {
+public:
+    ScopedVariable(const char* name, std::optional<std::string> value) : name_(name) {
+        DWORD size = GetEnvironmentVariableA(name, nullptr, 0);
+        if (size > 0) {
+            std::string old(size, '\0');
+            old.resize(GetEnvironmentVariableA(name, old.data(), size));
+            old_ = old;
+        }
+        SetEnvironmentVariableA(name, value ? value->c_str() : nullptr);
+    }
+    ~ScopedVariable() { SetEnvironmentVariableA(name_, old_ ? old_->c_str() : nullptr); }
+    ScopedVariable(const ScopedVariable&) = delete;
+    ScopedVariable& operator=(const ScopedVariable&) = delete;
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+// The interpreter is a parameter of the run: the stand-in plays it here, with
+// this process's environment, and records the command line it was given.
 TEST_F(LaunchSafetyTest, TheInterpreterSkipsAutoRunAndDelayedExpansion) {
+    ScopedVariable record("QORTEST_JAVA_RECORD", JavaRecordPath());
+    ScopedVariable exitCode("QORTEST_JAVA_EXIT", "3");
+    ScopedVariable noCurrentFolder("NoDefaultCurrentDirectoryInExePath", std::nullopt);
+    const std::string line = "java.exe -cp \"C:\\SRM\\SrmAdapter.jar\" x \"GRP!PATH!\"";
+
+    EXPECT_EQ(RunThroughInterpreter(line.c_str(), StandInJavaPath()), 3);
+
+    std::vector<std::string> received = JavaReceived();
+    ASSERT_FALSE(received.empty()) << "the interpreter did not start";
+    EXPECT_EQ(received[0], "\"" + StandInJavaPath() + "\" /d /v:off /c " + line);
+    EXPECT_EQ(JavaEnvironment()["NoDefaultCurrentDirectoryInExePath"], "1");
+}
+
+TEST_F(LaunchSafetyTest, AnInterpreterThatCannotBeStartedGivesMinusOne) {
+    EXPECT_EQ(RunThroughInterpreter("java.exe", Root() + "\\no such interpreter.exe"), -1);
+    EXPECT_EQ(RunThroughInterpreter("java.exe", ""), -1);
+}
+
+// The user's environment does not choose the interpreter: a program that
+// COMSPEC names, with its folder or without (then it would be found in the
+// working folder), is never started; the system folder's cmd.exe runs the
+// line and java.exe receives it.
+struct ComspecCase {
+    const char* name;
+    bool withFolder;
+};
+
+void PrintTo(const ComspecCase& comspec, std::ostream* out) { *out << comspec.name; }
+
+class IgnoredComspecTest : public QorGroupsTest, public ::testing::WithParamInterface<ComspecCase> {};
+
+TEST_P(IgnoredComspecTest, IsNotStarted) {
+    const std::string standIn = Root() + "\\notcmd.exe";
+    ASSERT_TRUE(CopyFileA(StandInJavaPath().c_str(), standIn.c_str(), FALSE));
     Environment environment = CommandEnvironment();
-    environment["COMSPEC"] = StandInJavaPath();
-    ProgramResult result = RunGroups({"add", "-g", "GRP!PATH!"}, environment);
+    environment["COMSPEC"] = GetParam().withFolder ? standIn : "notcmd.exe";
+    ProgramResult result = RunGroups({"query"}, environment);
 
     EXPECT_EQ(result.exitCode, 0u);
     std::vector<std::string> received = JavaReceived();
-    ASSERT_FALSE(received.empty()) << "the interpreter named by COMSPEC did not start";
-    std::string launchLine = LaunchLineOf(ReadLogRecords());
-    ASSERT_FALSE(launchLine.empty());
-    EXPECT_EQ(received[0], "\"" + StandInJavaPath() + "\" /d /v:off /c " + launchLine);
+    ASSERT_GE(received.size(), 2u);
+    EXPECT_EQ(received[1], "java.exe") << received[0];
+    EXPECT_EQ(received[0], LaunchLineOf(ReadLogRecords()));
 }
+
+INSTANTIATE_TEST_SUITE_P(Comspec, IgnoredComspecTest,
+                         ::testing::Values(ComspecCase{"FullPath", true}, ComspecCase{"NameAlone", false}),
+                         [](const ::testing::TestParamInfo<ComspecCase>& info) { return std::string(info.param.name); });
 
 // Windows' interpreter then never looks for java.exe in the working folder;
 // Wine's looks there all the same, which lets the planted program show what
-// it was handed.
-TEST_F(LaunchSafetyTest, APlantedJavaIsNotLookedForInTheWorkingFolder) {
+// it was handed. A value the caller gave the variable stands.
+class PlantedJavaTest : public QorGroupsTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(PlantedJavaTest, IsNotLookedForInTheWorkingFolder) {
     ASSERT_TRUE(CopyFileA(StandInJavaPath().c_str(), (Root() + "\\java.exe").c_str(), FALSE));
     Environment environment = CommandEnvironment();
     environment["PATH"] = "C:\\windows\\system32;C:\\windows";
     environment["QORTEST_CALLERS_OWN"] = "kept as it is";
+    environment.erase("NoDefaultCurrentDirectoryInExePath");
+    if (GetParam() != nullptr) environment["NoDefaultCurrentDirectoryInExePath"] = GetParam();
     RunGroups({"query"}, environment);
 
     ASSERT_FALSE(JavaReceived().empty()) << "Wine's interpreter no longer runs a program from the working folder";
     Environment seen = JavaEnvironment();
-    EXPECT_EQ(seen.count("NoDefaultCurrentDirectoryInExePath"), 1u);
+    ASSERT_EQ(seen.count("NoDefaultCurrentDirectoryInExePath"), 1u);
+    EXPECT_EQ(seen["NoDefaultCurrentDirectoryInExePath"], GetParam() != nullptr ? GetParam() : "1");
     EXPECT_EQ(seen["QORTEST_CALLERS_OWN"], "kept as it is");
     EXPECT_EQ(seen["PATH"], environment["PATH"]);
 }
+
+INSTANTIATE_TEST_SUITE_P(Callers, PlantedJavaTest, ::testing::Values(nullptr, "set by the caller"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             return std::string(info.param == nullptr ? "VariableUnset" : "CallersOwnValue");
+                         });
 
 // Only -1 means that no interpreter ran; any other code is the class's.
 struct ResultCase {
@@ -183,6 +257,15 @@ TEST_F(LaunchSafetyTest, AnArgumentTheCodePageHoldsStillRuns) {
     EXPECT_EQ(arguments[5], "Gr\xfcppe");
 }
 
+// The run's start record, the unexpected error raised from `source`, and its
+// end record.
+void ExpectUnexpectedErrorBetween(const std::vector<LogRecord>& records, const char* source) {
+    ASSERT_EQ(records.size(), 3u);
+    EXPECT_EQ(records[1].message, kUnexpectedError);
+    EXPECT_EQ(records[1].sourceFile, source);
+    EXPECT_EQ(records[2].message, EndRecordText(1));
+}
+
 // A registry folder the interpreter would reinterpret is an unexpected
 // registry result: nothing starts.
 struct FolderCase {
@@ -210,11 +293,7 @@ TEST_P(RefusedFolderTest, IsAnUnexpectedErrorAndStartsNothing) {
     EXPECT_TRUE(JavaReceived().empty());
     if (!folder.logged) return;
     std::string log = adapter ? ReadFileBytes(stored + kAdapterSubdirectory + "log\\sracmd.log") : ReadLog();
-    std::vector<LogRecord> records = ParseLogRecords(log);
-    ASSERT_EQ(records.size(), 3u);
-    EXPECT_EQ(records[1].message, kUnexpectedError);
-    EXPECT_EQ(records[1].sourceFile, kGroupsSource);
-    EXPECT_EQ(records[2].message, EndRecordText(1));
+    ExpectUnexpectedErrorBetween(ParseLogRecords(log), kGroupsSource);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -227,5 +306,72 @@ INSTANTIATE_TEST_SUITE_P(
                       FolderCase{"ModuleFolderWithCarriageReturn", "PathName", kModulePathKey, "\rx", true},
                       FolderCase{"ModuleFolderWithLineFeed", "PathName", kModulePathKey, "\nx", true}),
     [](const ::testing::TestParamInfo<FolderCase>& info) { return std::string(info.param.name); });
+
+// The registry keeps folders in UTF-16. One that the ANSI code page cannot
+// hold would be read as a look-alike, a folder that anyone may make: it is an
+// unexpected registry result, and nothing starts from the look-alike. Without
+// an exact InstallPath the log has no place either, not even the look-alike's.
+struct InexactFolderCase {
+    const char* name;
+    const char* value;  // "InstallPath" or "PathName"
+    RegistryView view;  // the only view that holds the product's key
+};
+
+void PrintTo(const InexactFolderCase& folderCase, std::ostream* out) { *out << folderCase.name; }
+
+class InexactFolderTest : public QorGroupsTest, public ::testing::WithParamInterface<InexactFolderCase> {
+protected:
+    static std::wstring Widened(const std::string& ascii) { return std::wstring(ascii.begin(), ascii.end()); }
+};
+
+TEST_P(InexactFolderTest, IsAnUnexpectedErrorAndStartsNothing) {
+    const InexactFolderCase& folder = GetParam();
+    const bool adapter = std::strcmp(folder.value, "InstallPath") == 0;
+    const char* key = adapter ? kRecoveryManagerKey : kModulePathKey;
+    const std::wstring stored = adapter ? Widened(Root()) + L"\\SR\u03a9\\" : Widened(ModuleDir()) + L"\u03a9";
+    const std::string lookAlike = AsReadByAnsiCalls(stored);
+    ASSERT_NE(lookAlike.find('O'), std::string::npos) << "not read as a look-alike in code page " << GetACP();
+    // What someone would have made ready at the look-alike.
+    MakeDirectories(adapter ? lookAlike + kAdapterSubdirectory + "log" : lookAlike);
+    if (folder.view == RegistryView::Bits32) {
+        std::string other = adapter ? InstallPath() : ModuleDir();
+        DeleteRegistryKey(RegistryView::Bits64, key);
+        SetRegistryString(RegistryView::Bits32, key, folder.value, other);
+    }
+    SetRegistryWideString(folder.view, key, folder.value, stored);
+    ProgramResult result = RunGroups({"query"});
+
+    EXPECT_EQ(result.exitCode, 1u);
+    EXPECT_EQ(result.err, PrintedMessage(kUnexpectedError));
+    EXPECT_TRUE(JavaReceived().empty());
+    if (adapter) {
+        EXPECT_FALSE(FileExists(lookAlike + kAdapterSubdirectory + "log\\sracmd.log"));
+        EXPECT_FALSE(FileExists(LogPath()));
+        return;
+    }
+    ExpectUnexpectedErrorBetween(ReadLogRecords(), kLookupSource);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Folders, InexactFolderTest,
+    ::testing::Values(InexactFolderCase{"AdapterFolderIn64BitView", "InstallPath", RegistryView::Bits64},
+                      InexactFolderCase{"AdapterFolderIn32BitView", "InstallPath", RegistryView::Bits32},
+                      InexactFolderCase{"ModuleFolderIn64BitView", "PathName", RegistryView::Bits64},
+                      InexactFolderCase{"ModuleFolderIn32BitView", "PathName", RegistryView::Bits32}),
+    [](const ::testing::TestParamInfo<InexactFolderCase>& info) { return std::string(info.param.name); });
+
+// A folder stored in UTF-16 that the code page holds is used as it is.
+TEST_F(LaunchSafetyTest, AFolderStoredAsUtf16TheCodePageHoldsIsUsed) {
+    ASSERT_TRUE(ConvertsExactly(L"\u00e9", GetACP())) << "code page " << GetACP();
+    const std::string module = ModuleDir();
+    SetRegistryWideString(RegistryView::Bits64, kModulePathKey, "PathName",
+                          std::wstring(module.begin(), module.end()) + L"\u00e9");
+    ProgramResult result = RunGroups({"query"});
+
+    EXPECT_EQ(result.exitCode, 0u) << result.err;
+    std::vector<std::string> arguments = ClassArguments();
+    ASSERT_EQ(arguments.size(), 7u);
+    EXPECT_EQ(arguments[1], module + "\xe9\\");
+}
 
 }  // namespace

@@ -1,6 +1,7 @@
 // qormodule end to end: the built program run with real command lines against
 // the registry of a sample installation, its answer and messages compared as
 // bytes, and the command log read back.
+#include "ExactArguments.h"
 #include "Files.h"
 #include "InstallationKeys.h"
 #include "ExpectedOutput.h"
@@ -8,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -203,6 +205,58 @@ INSTANTIATE_TEST_SUITE_P(
                       UnusableValueCase{"VersionTooLong", kVersion, REG_SZ, Text(std::string(260, 'v'))},
                       UnusableValueCase{"PathOfOneCharacter", kPath, REG_SZ, Text("D")}),
     [](const ::testing::TestParamInfo<UnusableValueCase>& info) { return std::string(info.param.name); });
+
+// The registry keeps texts in UTF-16. One that the ANSI code page cannot hold
+// would be printed as a look-alike ("D:\MΩdule" as "D:\MOdule"): it is
+// an unexpected error, and nothing is printed. One that it holds is answered.
+struct WideValueCase {
+    const char* name;
+    OptionSource source;
+    RegistryView view;  // the only view that holds the module's key
+    std::wstring stored;
+    const char* answer;  // nullptr: refused
+};
+
+void PrintTo(const WideValueCase& wideCase, std::ostream* out) { *out << wideCase.name; }
+
+class WideValueTest : public QorModuleTest, public ::testing::WithParamInterface<WideValueCase> {};
+
+TEST_P(WideValueTest, IsAnsweredOnlyWhenTheCodePageHoldsIt) {
+    const WideValueCase& wide = GetParam();
+    ASSERT_EQ(ConvertsExactly(wide.stored, GetACP()), wide.answer != nullptr) << "code page " << GetACP();
+    if (wide.view == RegistryView::Bits32) DeleteRegistryKey(RegistryView::Bits64, wide.source.key);
+    SetRegistryWideString(wide.view, wide.source.key, wide.source.value, wide.stored);
+    ProgramResult result = RunCommand("qormodule", {wide.source.option});
+
+    std::vector<std::string> records = DescribeRecords(ReadLogRecords());
+    if (wide.answer != nullptr) {
+        EXPECT_EQ(result.exitCode, 0u);
+        EXPECT_EQ(result.out, std::string(wide.answer) + "\r\n");
+        EXPECT_EQ(result.err, "");
+        EXPECT_EQ(records, (std::vector<std::string>{StartRecord("qormodule", {wide.source.option}), EndRecord(0)}));
+        return;
+    }
+    EXPECT_EQ(result.exitCode, 1u);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, std::string(kUnexpectedError) + "\r\n");
+    EXPECT_EQ(records, (std::vector<std::string>{StartRecord("qormodule", {wide.source.option}),
+                                                 LookupRecord(kUnexpectedError), EndRecord(1)}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, WideValueTest,
+    ::testing::Values(WideValueCase{"PathOutsideTheCodePage", kPath, RegistryView::Bits64, L"D:\\M\u03a9dule", nullptr},
+                      WideValueCase{"PathOutsideTheCodePageIn32BitView", kPath, RegistryView::Bits32,
+                                    L"D:\\M\u03a9dule", nullptr},
+                      WideValueCase{"VersionOutsideTheCodePage", kVersion, RegistryView::Bits64, L"8.5\u2010beta",
+                                    nullptr},
+                      WideValueCase{"VersionOutsideTheCodePageIn32BitView", kVersion, RegistryView::Bits32,
+                                    L"8.5\uff0d00", nullptr},
+                      WideValueCase{"PathTheCodePageHolds", kPath, RegistryView::Bits64, L"D:\\M\u00f6dul",
+                                    "D:\\M\xf6" "dul"},
+                      WideValueCase{"VersionTheCodePageHoldsIn32BitView", kVersion, RegistryView::Bits32,
+                                    L"8.5.0-00", "8.5.0-00"}),
+    [](const ::testing::TestParamInfo<WideValueCase>& info) { return std::string(info.param.name); });
 
 TEST_F(QorModuleTest, AKeyWithoutItsValueIsAnUnexpectedError) {
     for (const OptionSource& source : {kPath, kVersion}) {

@@ -81,23 +81,34 @@ TEST_F(QorProbeTest, AClassResultOtherThanZeroIsOnlyLogged) {
 }
 
 // An interpreter that ends with -1 cannot be told from one that never
-// started: the stand-in plays the interpreter named by COMSPEC here.
+// started: the class's -1 comes back through the interpreter.
 TEST_F(QorProbeTest, AnInterpreterResultOfMinusOneIsAnUnexpectedError) {
-    Environment environment = CommandEnvironment(-1);
-    const std::string interpreter = StandInJavaPath();
-    environment["COMSPEC"] = interpreter;
-    ProgramResult result = RunCommand("qorprobe", {"192.0.2.1"}, environment);
+    ProgramResult result = RunCommand("qorprobe", {"192.0.2.1"}, CommandEnvironment(-1));
 
     EXPECT_EQ(result.exitCode, 1u);
     EXPECT_EQ(result.out, "");
     EXPECT_EQ(result.err, std::string(kUnexpectedError) + "\r\n");
     std::vector<std::string> received = JavaReceived();
     ASSERT_FALSE(received.empty());
-    EXPECT_EQ(received[0], "\"" + interpreter + "\" /d /v:off /c " + ExpectedLaunchLine("192.0.2.1"));
+    EXPECT_EQ(received[0], ExpectedLaunchLine("192.0.2.1"));
     // No result record: there was no result.
     EXPECT_EQ(DescribeRecords(ReadLogRecords()),
               (std::vector<std::string>{StartRecord({"192.0.2.1"}), ProbeRecord(kStarted + ExpectedLaunchLine("192.0.2.1")),
                                         ProbeRecord(kUnexpectedError), EndRecord(1)}));
+}
+
+// The interpreter is the system folder's cmd.exe, whatever COMSPEC names: a
+// stand-in named there never starts, and java.exe receives the line.
+TEST_F(QorProbeTest, TheProgramThatComspecNamesIsNotStarted) {
+    Environment environment = CommandEnvironment();
+    environment["COMSPEC"] = StandInJavaPath();
+    ProgramResult result = RunCommand("qorprobe", {"192.0.2.1"}, environment);
+
+    EXPECT_EQ(result.exitCode, 0u);
+    std::vector<std::string> received = JavaReceived();
+    ASSERT_GE(received.size(), 2u);
+    EXPECT_EQ(received[0], ExpectedLaunchLine("192.0.2.1"));
+    EXPECT_EQ(received[1], "java.exe");
 }
 
 TEST_F(QorProbeTest, AMissingJavaLeavesTheInterpretersCodeInTheLog) {

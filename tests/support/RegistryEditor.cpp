@@ -9,17 +9,42 @@ namespace {
 
 REGSAM ViewFlag(RegistryView view) { return view == RegistryView::Bits64 ? KEY_WOW64_64KEY : KEY_WOW64_32KEY; }
 
-}  // namespace
 
-void SetRegistryValue(RegistryView view, const std::string& key, const std::string& name, DWORD type,
-                      const std::string& data) {
+UniqueHkey CreateKey(RegistryView view, const std::string& key) {
     UniqueHkey opened;
     LSTATUS status = RegCreateKeyExA(HKEY_LOCAL_MACHINE, key.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS | ViewFlag(view),
                                      nullptr, opened.put(), nullptr);
     if (status != ERROR_SUCCESS) throw std::runtime_error("cannot create key " + key);
-    status = RegSetValueExA(opened.get(), name.c_str(), 0, type, reinterpret_cast<const BYTE*>(data.data()),
-                            static_cast<DWORD>(data.size()));
+    return opened;
+}
+
+}  // namespace
+
+void SetRegistryValue(RegistryView view, const std::string& key, const std::string& name, DWORD type,
+                      const std::string& data) {
+    UniqueHkey opened = CreateKey(view, key);
+    LSTATUS status = RegSetValueExA(opened.get(), name.c_str(), 0, type, reinterpret_cast<const BYTE*>(data.data()),
+                                    static_cast<DWORD>(data.size()));
     if (status != ERROR_SUCCESS) throw std::runtime_error("cannot set value " + name);
+}
+
+void SetRegistryWideString(RegistryView view, const std::string& key, const std::string& name,
+                           const std::wstring& text) {
+    UniqueHkey opened = CreateKey(view, key);
+    const std::wstring wideName(name.begin(), name.end());  // our value names are ASCII
+    LSTATUS status = RegSetValueExW(opened.get(), wideName.c_str(), 0, REG_SZ,
+                                    reinterpret_cast<const BYTE*>(text.c_str()),
+                                    static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t)));
+    if (status != ERROR_SUCCESS) throw std::runtime_error("cannot set value " + name);
+}
+
+std::string AsReadByAnsiCalls(const std::wstring& text) {
+    if (text.empty()) return {};
+    int length = WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr,
+                                     nullptr);
+    std::string narrow(static_cast<size_t>(length), '\0');
+    WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), narrow.data(), length, nullptr, nullptr);
+    return narrow;
 }
 
 void SetRegistryString(RegistryView view, const std::string& key, const std::string& name, const std::string& text) {

@@ -13,6 +13,13 @@ void SetRegistryValue(RegistryView view, const std::string& key, const std::stri
                       const std::string& data);
 // A REG_SZ value holding `text` and its terminating NUL.
 void SetRegistryString(RegistryView view, const std::string& key, const std::string& name, const std::string& text);
+// The same stored by the wide call, as a Unicode program stores it: any
+// character, whether the ANSI code page holds it or not.
+void SetRegistryWideString(RegistryView view, const std::string& key, const std::string& name,
+                           const std::wstring& text);
+// `text` as the ANSI registry calls hand it over: a character the ANSI code
+// page cannot hold becomes "?" or a best-fit look-alike (Ω becomes O in 1252).
+std::string AsReadByAnsiCalls(const std::wstring& text);
 void DeleteRegistryValue(RegistryView view, const std::string& key, const std::string& name);
 // Denies everyone every access to the key (it must exist), as a key whose
 // security shuts administrators out.

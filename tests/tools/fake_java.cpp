@@ -6,8 +6,8 @@
 // ("<record>.environment") and, when QORTEST_JAVA_LOG names the command log,
 // the log's bytes ("<record>.log").
 //
-// Named by COMSPEC, it plays the command interpreter instead and records the
-// interpreter's command line the same way.
+// Given to RunThroughInterpreter as the interpreter, or copied under another
+// name, it records the command line it was started with the same way.
 #include "Win32Owners.h"
 
 #include <windows.h>
