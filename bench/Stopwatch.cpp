@@ -22,3 +22,9 @@ double Median(std::vector<double> samples) {
     if (samples.size() % 2 == 1) return samples[middle];
     return (samples[middle - 1] + samples[middle]) / 2.0;
 }
+
+double LowerQuartile(std::vector<double> samples) {
+    if (samples.empty()) return 0.0;
+    std::sort(samples.begin(), samples.end());
+    return samples[samples.size() / 4];
+}

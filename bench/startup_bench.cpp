@@ -89,12 +89,16 @@ int main(int argc, char** argv) {
     }
 
     double baseline = Median(candidates[0].seconds);
-    std::printf("Start-up, median of %d interleaved runs each (target: within 1.10x of the empty program)\n", rounds);
-    std::printf("  %-28s %9s %7s %5s\n", "program", "median", "ratio", "exit");
+    double quartileBaseline = LowerQuartile(candidates[0].seconds);
+    std::printf("Start-up, median and lower quartile of %d interleaved runs each (target: within 1.10x of the empty "
+                "program)\n",
+                rounds);
+    std::printf("  %-28s %9s %7s %11s %7s %5s\n", "program", "median", "ratio", "quartile", "ratio", "exit");
     for (const Candidate& candidate : candidates) {
         double median = Median(candidate.seconds);
-        std::printf("  %-28s %7.1f ms %6.2fx %5lu\n", candidate.label.c_str(), median * 1000.0, median / baseline,
-                    candidate.lastExitCode);
+        double quartile = LowerQuartile(candidate.seconds);
+        std::printf("  %-28s %7.1f ms %6.2fx %9.1f ms %6.2fx %5lu\n", candidate.label.c_str(), median * 1000.0,
+                    median / baseline, quartile * 1000.0, quartile / quartileBaseline, candidate.lastExitCode);
     }
     return 0;
 }
