@@ -26,6 +26,7 @@ namespace {
 
 constexpr char kGoEvent[] = "qor_log_bench_go";
 constexpr char kReadySemaphore[] = "qor_log_bench_ready";
+constexpr char kDoneSemaphore[] = "qor_log_bench_done";
 
 // A typical record: the end record of a command.
 constexpr char kSourceFile[] = "..\\..\\src\\qorgroups\\MQorGroups";
@@ -63,7 +64,8 @@ void WriteBare(int records) {
 int RunChild(const char* method, int records) {
     UniqueHandle go(OpenEventA(SYNCHRONIZE, FALSE, kGoEvent));
     UniqueHandle ready(OpenSemaphoreA(SEMAPHORE_MODIFY_STATE, FALSE, kReadySemaphore));
-    if (!go.valid() || !ready.valid()) return 2;
+    UniqueHandle done(OpenSemaphoreA(SEMAPHORE_MODIFY_STATE, FALSE, kDoneSemaphore));
+    if (!go.valid() || !ready.valid() || !done.valid()) return 2;
     ReleaseSemaphore(ready.get(), 1, nullptr);
     WaitForSingleObject(go.get(), INFINITE);
     if (std::strcmp(method, "commandlog") == 0) {
@@ -71,6 +73,7 @@ int RunChild(const char* method, int records) {
     } else {
         WriteBare(records);
     }
+    ReleaseSemaphore(done.get(), 1, nullptr);
     return 0;
 }
 
@@ -81,8 +84,10 @@ std::string OwnPath() {
 }
 
 // Starts the writers, lets them go together once all are ready, and times
-// from that moment until the last has ended.
-double TimeBatch(const char* method, int writers, int records, HANDLE go, HANDLE ready) {
+// from that moment until the last has written its records (and closed the
+// log). A process's end is left out: under Wine it takes either a few or some
+// thirty milliseconds, which moved a one-writer batch by a tenth.
+double TimeBatch(const char* method, int writers, int records, HANDLE go, HANDLE ready, HANDLE done) {
     DeleteFileA(BenchLogPath().c_str());
     std::vector<UniqueHandle> children;
     for (int index = 0; index < writers; ++index) {
@@ -94,17 +99,29 @@ double TimeBatch(const char* method, int writers, int records, HANDLE go, HANDLE
         PROCESS_INFORMATION process = {};
         if (!CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
                             &process)) {
+            // The writers already started would wait for the go for ever.
+            SetEvent(go);
             return -1.0;
         }
         CloseHandle(process.hThread);
         children.emplace_back(process.hProcess);
     }
-    for (int index = 0; index < writers; ++index) WaitForSingleObject(ready, INFINITE);
+    // A writer that failed never signals: a minute is far more than a start
+    // or a batch takes.
+    for (int index = 0; index < writers; ++index) {
+        if (WaitForSingleObject(ready, 60000) != WAIT_OBJECT_0) {
+            SetEvent(go);
+            return -1.0;
+        }
+    }
 
     double start = NowSeconds();
     SetEvent(go);
-    for (UniqueHandle& child : children) WaitForSingleObject(child.get(), INFINITE);
+    for (int index = 0; index < writers; ++index) {
+        if (WaitForSingleObject(done, 60000) != WAIT_OBJECT_0) return -1.0;
+    }
     double elapsed = NowSeconds() - start;
+    for (UniqueHandle& child : children) WaitForSingleObject(child.get(), INFINITE);
     ResetEvent(go);
     return elapsed;
 }
@@ -138,13 +155,14 @@ int main(int argc, char** argv) {
 
     UniqueHandle go(CreateEventA(nullptr, TRUE, FALSE, kGoEvent));
     UniqueHandle ready(CreateSemaphoreA(nullptr, 0, writers, kReadySemaphore));
+    UniqueHandle done(CreateSemaphoreA(nullptr, 0, writers, kDoneSemaphore));
 
     const char* methods[] = {"commandlog", "bare"};
     std::vector<double> seconds[2];
     for (int batch = 0; batch < batches; ++batch) {
         for (int step = 0; step < 2; ++step) {
             int method = (batch + step) % 2;
-            double elapsed = TimeBatch(methods[method], writers, records, go.get(), ready.get());
+            double elapsed = TimeBatch(methods[method], writers, records, go.get(), ready.get(), done.get());
             long written = CountRecords();
             if (elapsed < 0 || written != static_cast<long>(writers) * records) {
                 std::fprintf(stderr, "%s batch wrote %ld records of %ld\n", methods[method], written,
