@@ -30,36 +30,43 @@ QOR_X86_QEMU="$QOR_X86_QEMU_ROOT/usr/bin/qemu-i386"
 # (sound, graphics) only costs download time.
 QOR_X86_WINE_PACKAGES=(wine32 libwine libc6 libgcc-s1 libunwind8 liblzma5 libfreetype6 libpng16-16 zlib1g libbrotli1)
 
-# apt for i386 with a state of its own under build/ and the machine's
-# sources: the machine's own package state is neither read nor changed.
-qor_x86_apt() {
-  local state="$QOR_X86_ROUTE/apt"
+# apt with a state of its own in the folder given (under build/), then
+# apt-get's options and arguments: the machine's own package state is
+# neither read nor changed.
+qor_x86_private_apt() {
+  local state=$1
+  shift
   mkdir -p "$state/lists/partial" "$state/cache/archives/partial"
   [ -f "$state/status" ] || : >"$state/status"
-  apt-get -q -o Debug::NoLocking=1 -o APT::Sandbox::User=root -o APT::Architecture=i386 -o APT::Architectures=i386 \
+  apt-get -q -o Debug::NoLocking=1 -o APT::Sandbox::User=root \
     -o Dir::State="$state" -o Dir::State::Lists="$state/lists" -o Dir::State::status="$state/status" \
     -o Dir::Cache="$state/cache" "$@"
+}
+
+# The i386 packages, from the machine's own sources.
+qor_x86_apt() {
+  qor_x86_private_apt "$QOR_X86_ROUTE/apt" -o APT::Architecture=i386 -o APT::Architectures=i386 "$@"
+}
+
+# The machine's Debian release, by its code name (bookworm).
+qor_x86_debian_codename() {
+  (. /etc/os-release && echo "$VERSION_CODENAME")
 }
 
 # The machine's Debian archive: the address its apt sources (one-line lists or
 # deb822 files alike) give for the release's own suite.
 qor_x86_debian_archive() {
-  local codename
-  codename=$(. /etc/os-release && echo "$VERSION_CODENAME")
   apt-get --no-release-info indextargets --format '$(TARGET_OF) $(RELEASE) $(REPO_URI)' |
-    awk -v release="$codename" '$1 == "deb" && $2 == release { print $3; exit }'
+    awk -v release="$(qor_x86_debian_codename)" '$1 == "deb" && $2 == release { print $3; exit }'
 }
 
-# apt for the host's architecture with a state and a sources list of its own
-# under build/, naming only the backports suite of the machine's archive.
+# apt for the host's architecture with a sources list of its own, naming only
+# the backports suite of the machine's archive.
 qor_x86_backports_apt() {
   local state="$QOR_X86_ROUTE/qemu-apt"
-  mkdir -p "$state/lists/partial" "$state/cache/archives/partial" "$state/sources.list.d"
-  [ -f "$state/status" ] || : >"$state/status"
-  apt-get -q -o Debug::NoLocking=1 -o APT::Sandbox::User=root \
-    -o Dir::Etc::SourceList="$state/sources.list" -o Dir::Etc::SourceParts="$state/sources.list.d" \
-    -o Dir::State="$state" -o Dir::State::Lists="$state/lists" -o Dir::State::status="$state/status" \
-    -o Dir::Cache="$state/cache" "$@"
+  mkdir -p "$state/sources.list.d"
+  qor_x86_private_apt "$state" -o Dir::Etc::SourceList="$state/sources.list" \
+    -o Dir::Etc::SourceParts="$state/sources.list.d" "$@"
 }
 
 # Downloads the pinned qemu-user (kept between runs) and unpacks it.
@@ -70,7 +77,7 @@ qor_x86_prepare_qemu() {
   fi
   local archive codename
   archive=$(qor_x86_debian_archive)
-  codename=$(. /etc/os-release && echo "$VERSION_CODENAME")
+  codename=$(qor_x86_debian_codename)
   if [ -z "$archive" ]; then
     echo "no apt source of this machine serves Debian's $codename suite: cannot fetch $QOR_X86_QEMU_PACKAGE" >&2
     return 1
