@@ -9,7 +9,6 @@ namespace {
 
 REGSAM ViewFlag(RegistryView view) { return view == RegistryView::Bits64 ? KEY_WOW64_64KEY : KEY_WOW64_32KEY; }
 
-
 UniqueHkey CreateKey(RegistryView view, const std::string& key) {
     UniqueHkey opened;
     LSTATUS status = RegCreateKeyExA(HKEY_LOCAL_MACHINE, key.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS | ViewFlag(view),
