@@ -1,19 +1,29 @@
-# The emulated route for the shipped 32-bit programs. This machine's kernel
-# cannot run 32-bit Linux code, so Debian's i386 Wine runs under qemu-i386
-# (user mode) from a private folder, in prefixes made by the native wine64
-# and served by the native wineserver. Source it after common.sh.
+# The route for the shipped 32-bit programs: Debian's i386 Wine, unpacked
+# into a private folder (never installed), in prefixes made by the native
+# wine64 and served by the native wineserver. It runs natively where this
+# machine's kernel runs 32-bit Linux programs (probed, below), and under
+# qemu-i386 (user mode) where it does not. QOR_X86_ROUTE=emulated chooses the
+# emulator all the same, so that the fallback stays tested. Source it after
+# common.sh.
 
-QOR_X86_ROUTE="$QOR_ROOT/build/x86-route"
-QOR_X86_WINE_ROOT="$QOR_X86_ROUTE/root"
+QOR_X86_ROUTE_DIR="$QOR_ROOT/build/x86-route"
+QOR_X86_WINE_ROOT="$QOR_X86_ROUTE_DIR/root"
 # The prefixes the route's programs run in; their 32-bit DLLs come from the root.
 QOR_X86_PREFIXES="$QOR_ROOT/build/wineprefix-x86"
 # The 32-bit test suite's prefixes: this, followed by 0, 1, ...
 QOR_X86_SUITE_PREFIX="$QOR_X86_PREFIXES/suite"
 QOR_X86_LOADER="$QOR_X86_WINE_ROOT/usr/lib/wine/wine"
-# Where Wine's loader looks for its preloader when it starts a child process;
-# our stand-in there hands the loader to the emulator. A 32-bit program runs
-# as: "$QOR_X86_STARTER" "$QOR_X86_LOADER" PROGRAM.exe ARGUMENTS...
+# Where Wine's loader looks for its preloader when it starts a 32-bit child
+# process; our starter there runs the loader on the chosen route. A 32-bit
+# program runs as: "$QOR_X86_STARTER" "$QOR_X86_LOADER" PROGRAM.exe ARGUMENTS...
 QOR_X86_STARTER="$QOR_X86_WINE_ROOT/usr/lib/wine/wine-preloader"
+# Where the loader looks for the loader of a 64-bit child: the host's wine64
+# there lets a 32-bit program start 64-bit ones, as on Windows.
+QOR_X86_LOADER64="$QOR_X86_WINE_ROOT/usr/lib/wine/wine64"
+# The route that the starter takes, "native" or "emulated", written with it.
+QOR_X86_ROUTE_FILE="$QOR_X86_ROUTE_DIR/route"
+# The Linux libraries of the root, named for the dynamic linker.
+QOR_X86_LIBRARIES="$QOR_X86_WINE_ROOT/lib/i386-linux-gnu:$QOR_X86_WINE_ROOT/usr/lib/i386-linux-gnu"
 
 # The emulator: qemu-i386 10 from the backports suite of the machine's Debian
 # release. Debian 12's own 7.2 spends a minute on each start of Wine (its
@@ -21,7 +31,7 @@ QOR_X86_STARTER="$QOR_X86_WINE_ROOT/usr/lib/wine/wine-preloader"
 # unpacked, not installed: its binary is static and needs nothing else.
 QOR_X86_QEMU_PACKAGE=qemu-user
 QOR_X86_QEMU_VERSION='1:10.0.2+ds-2+deb13u1~bpo12+1'
-QOR_X86_QEMU_ROOT="$QOR_X86_ROUTE/qemu"
+QOR_X86_QEMU_ROOT="$QOR_X86_ROUTE_DIR/qemu"
 QOR_X86_QEMU="$QOR_X86_QEMU_ROOT/usr/bin/qemu-i386"
 
 # The i386 packages the programs load: the loader, Wine's libraries and DLLs,
@@ -45,7 +55,7 @@ qor_x86_private_apt() {
 
 # The i386 packages, from the machine's own sources.
 qor_x86_apt() {
-  qor_x86_private_apt "$QOR_X86_ROUTE/apt" -o APT::Architecture=i386 -o APT::Architectures=i386 "$@"
+  qor_x86_private_apt "$QOR_X86_ROUTE_DIR/apt" -o APT::Architecture=i386 -o APT::Architectures=i386 "$@"
 }
 
 # The machine's Debian release, by its code name (bookworm).
@@ -63,7 +73,7 @@ qor_x86_debian_archive() {
 # apt for the host's architecture with a sources list of its own, naming only
 # the backports suite of the machine's archive.
 qor_x86_backports_apt() {
-  local state="$QOR_X86_ROUTE/qemu-apt"
+  local state="$QOR_X86_ROUTE_DIR/qemu-apt"
   mkdir -p "$state/sources.list.d"
   qor_x86_private_apt "$state" -o Dir::Etc::SourceList="$state/sources.list" \
     -o Dir::Etc::SourceParts="$state/sources.list.d" "$@"
@@ -83,16 +93,16 @@ qor_x86_prepare_qemu() {
     return 1
   fi
   echo "Fetching $QOR_X86_QEMU_PACKAGE $QOR_X86_QEMU_VERSION from ${codename}-backports for the emulated route"
-  mkdir -p "$QOR_X86_ROUTE/qemu-apt"
-  echo "deb $archive ${codename}-backports main" >"$QOR_X86_ROUTE/qemu-apt/sources.list"
+  mkdir -p "$QOR_X86_ROUTE_DIR/qemu-apt"
+  echo "deb $archive ${codename}-backports main" >"$QOR_X86_ROUTE_DIR/qemu-apt/sources.list"
   qor_x86_backports_apt update -qq >/dev/null
-  local debs="$QOR_X86_ROUTE/debs"
+  local debs="$QOR_X86_ROUTE_DIR/debs"
   mkdir -p "$debs"
   (cd "$debs" && qor_x86_backports_apt download "$QOR_X86_QEMU_PACKAGE=$QOR_X86_QEMU_VERSION" >/dev/null)
   local file
   file=$(qor_x86_backports_apt download --print-uris "$QOR_X86_QEMU_PACKAGE=$QOR_X86_QEMU_VERSION" | awk '{ print $2 }')
   # Only qemu-i386 is kept of the package's emulators.
-  local unpacked="$QOR_X86_ROUTE/qemu-user"
+  local unpacked="$QOR_X86_ROUTE_DIR/qemu-user"
   rm -rf "$QOR_X86_QEMU_ROOT" "$unpacked"
   dpkg -x "$debs/$file" "$unpacked"
   mkdir -p "$(dirname "$QOR_X86_QEMU")"
@@ -101,28 +111,72 @@ qor_x86_prepare_qemu() {
   echo "$QOR_X86_QEMU_VERSION" >"$stamp"
 }
 
+# The route to take, into QOR_X86_RUNS_ON: "native" when the kernel runs the
+# probe below, else "emulated"; QOR_X86_ROUTE=emulated chooses the emulator.
+qor_x86_choose_route() {
+  case "${QOR_X86_ROUTE-}" in
+    emulated) QOR_X86_RUNS_ON=emulated ;;
+    '')
+      if qor_x86_kernel_runs_32_bit; then QOR_X86_RUNS_ON=native; else QOR_X86_RUNS_ON=emulated; fi
+      ;;
+    *)
+      echo "QOR_X86_ROUTE=$QOR_X86_ROUTE: only \"emulated\" is known (unset: the route is probed)" >&2
+      return 1
+      ;;
+  esac
+}
+
+# True when the kernel runs a 32-bit x86 Linux program: a static one of 96
+# bytes, written here, that makes the exit call with 42 and needs no library.
+# The kernel version tells nothing (the 32-bit support is a build and boot
+# option); only running one does.
+qor_x86_kernel_runs_32_bit() {
+  local probe="$QOR_X86_ROUTE_DIR/probe-i386"
+  mkdir -p "$QOR_X86_ROUTE_DIR"
+  {
+    # ELF header: 32-bit, little-endian, an executable for i386, entry at
+    # 0x08048054, one program header at offset 52.
+    printf '\177ELF\001\001\001\000\000\000\000\000\000\000\000\000'
+    printf '\002\000\003\000\001\000\000\000\124\200\004\010\064\000\000\000\000\000\000\000'
+    printf '\000\000\000\000\064\000\040\000\001\000\000\000\000\000\000\000'
+    # The program header: the file's 96 bytes loaded at 0x08048000, readable
+    # and executable.
+    printf '\001\000\000\000\000\000\000\000\000\200\004\010\000\200\004\010'
+    printf '\140\000\000\000\140\000\000\000\005\000\000\000\000\020\000\000'
+    # mov eax, 1 (exit); mov ebx, 42; int 0x80
+    printf '\270\001\000\000\000\273\052\000\000\000\315\200'
+  } >"$probe"
+  chmod +x "$probe"
+  local status=0
+  "$probe" >/dev/null 2>&1 || status=$?
+  [ "$status" -eq 42 ]
+}
+
 # Downloads the packages (kept between runs) and unpacks them into the root,
-# and the emulator beside it.
+# then chooses the route and writes its starter.
 qor_x86_prepare_root() {
-  qor_x86_prepare_qemu
-  # The i386 Wine must speak the same protocol as the native wineserver.
-  local version
-  version=$(dpkg-query -W -f='${Version}' wine64)
+  # The i386 Wine must speak the same protocol as the native wineserver; the
+  # root's C library must be the one the host's 32-bit dynamic linker
+  # belongs to (libc6-i386 comes with libc6 of its own version).
+  local wine_version libc_version
+  wine_version=$(dpkg-query -W -f='${Version}' wine64)
+  libc_version=$(dpkg-query -W -f='${Version}' libc6)
   local wanted=() package
   for package in "${QOR_X86_WINE_PACKAGES[@]}"; do
     case "$package" in
-      wine32 | libwine) wanted+=("$package=$version") ;;
+      wine32 | libwine) wanted+=("$package=$wine_version") ;;
+      libc6) wanted+=("$package=$libc_version") ;;
       *) wanted+=("$package") ;;
     esac
   done
-  local debs="$QOR_X86_ROUTE/debs"
+  local debs="$QOR_X86_ROUTE_DIR/debs"
   mkdir -p "$debs"
   qor_x86_apt update -qq >/dev/null
   local files
   files=$(qor_x86_apt download --print-uris "${wanted[@]}" | awk '{ print $2 }')
-  local stamp="$QOR_X86_ROUTE/root.unpacked"
+  local stamp="$QOR_X86_ROUTE_DIR/root.unpacked"
   if [ ! -f "$stamp" ] || [ "$(cat "$stamp")" != "$files" ]; then
-    echo "Fetching and unpacking Debian's i386 Wine $version for the emulated route"
+    echo "Fetching and unpacking Debian's i386 Wine $wine_version for the 32-bit route"
     # Kept between runs: apt-get download skips what the folder already holds.
     (cd "$debs" && qor_x86_apt download "${wanted[@]}" >/dev/null)
     qor_x86_unpack_root "$debs" "$files"
@@ -146,28 +200,60 @@ qor_x86_unpack_root() {
   cp /usr/lib/x86_64-linux-gnu/wine/i386-windows/zlib1.dll "$QOR_X86_WINE_ROOT/usr/lib/i386-linux-gnu/wine/i386-windows/"
 }
 
-# Written on every run, so a change here reaches a kept root too.
+# Chooses the route and writes its starter; written on every run, so a change
+# here, or of the route, reaches a kept root too.
 qor_x86_write_starter() {
-  # Wine starts a child process by executing its preloader, else its loader:
-  # both 32-bit Linux programs, which this kernel refuses. A script in the
-  # preloader's place runs the loader under the emulator instead.
+  qor_x86_choose_route
+  # Wine starts a 32-bit child process by executing the preloader beside its
+  # loader (Debian's Wine has none), else the loader itself; so the starter in
+  # the preloader's place starts children too, on the same route. Natively it
+  # names the root's Linux libraries for the loader (a child whose Windows
+  # environment lost LD_LIBRARY_PATH still finds them).
+  #
+  # Emulated: the loader is a 32-bit Linux program, which this kernel
+  # refuses, so the starter runs it under the emulator.
   # WINELOADERNOEXEC keeps the loader from executing itself again. The
   # emulator finds the root's files for most calls but not for stat, so the
   # dynamic linker would take the root's library folders for missing ones
   # (FreeType's libz was not found): they are named by their real paths.
-  local libraries="$QOR_X86_WINE_ROOT/lib/i386-linux-gnu:$QOR_X86_WINE_ROOT/usr/lib/i386-linux-gnu"
+  #
+  # A 64-bit child is started by the loader that the link beside the i386
+  # one names, the host's wine64, on either route: the emulator hands the
+  # execution of a 64-bit program to the kernel. Without it, the start fails
+  # with error 700.
+  ln -sfn "$QOR_WINE" "$QOR_X86_LOADER64"
+  local start
+  if [ "$QOR_X86_RUNS_ON" = native ]; then
+    # The host's 32-bit dynamic linker (/lib/ld-linux.so.2), which the
+    # root's programs name. The emulator is not fetched at all.
+    qor_install_packages libc6-i386
+    start="LD_LIBRARY_PATH=\"$QOR_X86_LIBRARIES\" exec \"\$@\""
+  else
+    qor_x86_prepare_qemu
+    start="WINELOADERNOEXEC=1 LD_LIBRARY_PATH=\"$QOR_X86_LIBRARIES\" exec \"$QOR_X86_QEMU\" -L \"$QOR_X86_WINE_ROOT\" \"\$@\""
+  fi
   # Replaced whole, by a rename: a run in progress may be starting programs.
-  cat >"$QOR_X86_STARTER.new" <<EOF
-#!/bin/sh
-WINELOADERNOEXEC=1 LD_LIBRARY_PATH="$libraries" exec "$QOR_X86_QEMU" -L "$QOR_X86_WINE_ROOT" "\$@"
-EOF
+  printf '#!/bin/sh\n%s\n' "$start" >"$QOR_X86_STARTER.new"
   chmod +x "$QOR_X86_STARTER.new"
   mv "$QOR_X86_STARTER.new" "$QOR_X86_STARTER"
+  echo "$QOR_X86_RUNS_ON" >"$QOR_X86_ROUTE_FILE.new"
+  mv "$QOR_X86_ROUTE_FILE.new" "$QOR_X86_ROUTE_FILE"
 }
 
-# True when the root and the emulator are unpacked and the starter written.
+# The route the starter takes ("native" or "emulated"), as last written.
+qor_x86_route_taken() {
+  cat "$QOR_X86_ROUTE_FILE" 2>/dev/null
+}
+
+# True when the root is unpacked and the starter written, with the emulator
+# when the starter names it.
 qor_x86_route_ready() {
-  [ -f "$QOR_X86_ROUTE/root.unpacked" ] && [ -x "$QOR_X86_STARTER" ] && [ -x "$QOR_X86_QEMU" ]
+  [ -f "$QOR_X86_ROUTE_DIR/root.unpacked" ] && [ -x "$QOR_X86_STARTER" ] || return 1
+  case "$(qor_x86_route_taken)" in
+    native) return 0 ;;
+    emulated) [ -x "$QOR_X86_QEMU" ] ;;
+    *) return 1 ;;
+  esac
 }
 
 # True when the prefix in WINEPREFIX was made by wine64, holds the 32-bit
