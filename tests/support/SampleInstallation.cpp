@@ -5,6 +5,7 @@
 #include "WinePlatform.h"
 
 #include <cctype>
+#include <sstream>
 
 namespace {
 
@@ -17,14 +18,14 @@ std::string TestFolderName() {
     return name;
 }
 
-// The stand-in lies apart from the commands, so it is on the search path
-// only where a test puts it there.
-std::string StandInJavaFolder() { return JoinPath(ProgramsDirectory(), "fakejava"); }
-
 }  // namespace
 
 std::string ProgramPath(const std::string& program) { return JoinPath(ProgramsDirectory(), program + ".exe"); }
-std::string StandInJavaPath() { return JoinPath(StandInJavaFolder(), "java.exe"); }
+
+// The stand-in lies apart from the commands, so it is on the search path
+// only where a test puts it there.
+std::string StandInJavaFolder(int bits) { return JoinPath(ProgramsDirectory(), "fakejava" + std::to_string(bits)); }
+std::string StandInJavaPath(int bits) { return JoinPath(StandInJavaFolder(bits), "java.exe"); }
 
 void SampleInstallation::SetUp() {
     QOR_REQUIRE_WINE();
@@ -78,6 +79,17 @@ std::vector<std::string> SampleInstallation::JavaReceived() const {
 
 Environment SampleInstallation::JavaEnvironment() const {
     return ParseEnvironmentBlock(ReadFileBytes(JavaRecordPath() + ".environment"));
+}
+
+JavaProcess SampleInstallation::JavaProcessRecord() const {
+    std::istringstream lines(ReadFileBytes(JavaRecordPath() + ".process"));
+    JavaProcess process;
+    std::string bits;
+    std::getline(lines, bits);
+    std::getline(lines, process.image);
+    std::getline(lines, process.parentImage);
+    if (!bits.empty()) process.bits = std::stoi(bits);
+    return process;
 }
 
 std::string SampleInstallation::LogAsJavaFoundIt() const { return ReadFileBytes(JavaRecordPath() + ".log"); }

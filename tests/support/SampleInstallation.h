@@ -15,6 +15,13 @@
 
 inline constexpr char kSampleVersion[] = "8.5.0-00";
 
+// What the stand-in java.exe recorded of itself.
+struct JavaProcess {
+    int bits = 0;             // its word size
+    std::string image;        // its own image path
+    std::string parentImage;  // the image path of the process that started it
+};
+
 class SampleInstallation : public ::testing::Test {
 protected:
     void SetUp() override;
@@ -44,6 +51,8 @@ protected:
     // The stand-in's environment, and the log as it found it when it started.
     Environment JavaEnvironment() const;
     std::string LogAsJavaFoundIt() const;
+    // Which stand-in ran and who started it; empty fields when it did not run.
+    JavaProcess JavaProcessRecord() const;
 
     // Runs one of the built programs ("qorgroups", ...) with argument 0 as a
     // user types it, then `arguments`, quoted where needed.
@@ -60,5 +69,10 @@ private:
 
 // The full path of a built program beside the test program.
 std::string ProgramPath(const std::string& program);
-// The stand-in java.exe, in a folder of its own beside the test program.
-std::string StandInJavaPath();
+// The stand-in java.exe of the given word size, in a folder of its own
+// beside the test program (fakejava32, fakejava64). The 32-bit build has
+// both, the 64-bit build its own. Unless a test names one, the tests start
+// the 64-bit stand-in, as the 32-bit commands start a 64-bit java.exe on
+// customers' hosts.
+std::string StandInJavaFolder(int bits = 64);
+std::string StandInJavaPath(int bits = 64);

@@ -3,14 +3,18 @@
 // each followed by a NUL, to the file that QORTEST_JAVA_RECORD names, and
 // exits with the code that QORTEST_JAVA_EXIT gives (0 when unset). Beside
 // that record it leaves what it found when it started: its environment block
-// ("<record>.environment") and, when QORTEST_JAVA_LOG names the command log,
-// the log's bytes ("<record>.log").
+// ("<record>.environment"), what it is and who started it ("<record>.process":
+// its word size, its own image path and its parent process's, one per line,
+// which tells the tests which java.exe ran and from which command
+// interpreter) and, when QORTEST_JAVA_LOG names the command log, the log's
+// bytes ("<record>.log").
 //
 // Given to RunThroughInterpreter as the interpreter, or copied under another
 // name, it records the command line it was started with the same way.
 #include "Win32Owners.h"
 
 #include <windows.h>
+#include <tlhelp32.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -47,6 +51,36 @@ void RecordEnvironment(const std::string& path) {
     FreeEnvironmentStringsA(strings);
 }
 
+// The image path of a process, empty when it cannot be read (the process
+// may have ended).
+std::string ImagePath(DWORD processId) {
+    UniqueHandle process(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId));
+    if (!process.valid()) return {};
+    char path[MAX_PATH];
+    DWORD size = sizeof path;
+    if (!QueryFullProcessImageNameA(process.get(), 0, path, &size)) return {};
+    return std::string(path, size);
+}
+
+DWORD ParentProcessId() {
+    // A failed snapshot is INVALID_HANDLE_VALUE, the empty value of the file owner.
+    UniqueFile snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
+    if (!snapshot.valid()) return 0;
+    PROCESSENTRY32 entry = {};
+    entry.dwSize = sizeof entry;
+    const DWORD self = GetCurrentProcessId();
+    for (BOOL found = Process32First(snapshot.get(), &entry); found; found = Process32Next(snapshot.get(), &entry)) {
+        if (entry.th32ProcessID == self) return entry.th32ParentProcessID;
+    }
+    return 0;
+}
+
+void RecordProcess(const std::string& path) {
+    std::string process = std::to_string(sizeof(void*) * 8) + "\n" + ImagePath(GetCurrentProcessId()) + "\n" +
+                          ImagePath(ParentProcessId()) + "\n";
+    WriteBytes(path, process.data(), process.size());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -55,6 +89,7 @@ int main(int argc, char** argv) {
         const char* logPath = std::getenv("QORTEST_JAVA_LOG");
         if (logPath != nullptr && *logPath != '\0') CopySharedFile(logPath, std::string(recordPath) + ".log");
         RecordEnvironment(std::string(recordPath) + ".environment");
+        RecordProcess(std::string(recordPath) + ".process");
 
         std::string received = GetCommandLineA();
         received.push_back('\0');

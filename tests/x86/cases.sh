@@ -1,41 +1,54 @@
 # The 32-bit build against the 64-bit build: each case sets a registry state
 # and a log in one prefix, runs the same command line with the programs of
-# each build (the 64-bit ones natively, the 32-bit ones on the emulated
-# route), and compares what each left: standard output, standard error, exit
-# code, what the stand-in java.exe received and the log records, with only
-# the time and process id of the records normalised. Sourced by
+# each build (the 64-bit ones under the host's wine64, the 32-bit ones on the
+# 32-bit route), and compares what each left: standard output, standard
+# error, exit code, what the stand-in java.exe received and the log records,
+# with only the time and process id of the records normalised. Sourced by
 # scripts/test-x86 after common.sh and x86-route.sh.
 
-# name | registry state | log before the run | what the 64-bit run must
-# leave, so that the case compares something | command line. The command
-# line may begin with NAME=value words, set in the environment of both runs
-# (LC_ALL=ja_JP.UTF-8 makes a Japanese host: code page 932); a word
+# name | registry state | log before the run | java.exe | what the 64-bit
+# run must leave, so that the case compares something | command line.
+#
+# java.exe: "64", the 64-bit stand-in on the search path of both runs, as on
+# customers' hosts; "32", the 32-bit stand-in for the 32-bit run (the 64-bit
+# run keeps the 64-bit one: Debian's wine64 cannot start a 32-bit program);
+# "system32", the 64-bit stand-in only in C:\windows\system32, with the search
+# path Wine's default (System32, the Windows folder, ...): the 32-bit
+# interpreter, shown SysWOW64 under that name, cannot find it, so the 32-bit
+# run must end as the 64-bit run does with no java.exe at all (the
+# interpreter's 9009, and 1), which is what that run gets.
+#
+# The command line may begin with NAME=value words, set in the environment of
+# both runs (LC_ALL=ja_JP.UTF-8 makes a Japanese host: code page 932); a word
 # <chars:N> stands for a text of N characters (digits and dashes).
 QOR_X86_CASES=(
-  "qorgroups-worked-example|installed|none|java-received|qorgroups add -cg GRP1 -notest"
-  "qorprobe-one-address|installed|none|java-received|qorprobe 192.0.2.1"
-  "qormodule-version-64-bit-view|view64|none|-|qormodule -version"
-  "qormodule-path-64-bit-view|view64|none|-|qormodule -path"
-  "qormodule-version-32-bit-view|view32|none|-|qormodule -version"
-  "qormodule-path-32-bit-view|view32|none|-|qormodule -path"
-  "qormodule-version-both-views|both|none|-|qormodule -version"
-  "qormodule-path-both-views|both|none|-|qormodule -path"
-  "qormodule-version-absent|absent|none|-|qormodule -version"
-  "qormodule-path-absent|absent|none|-|qormodule -path"
-  "qorgroups-rejected-line|installed|none|-|qorgroups remove -cg GRP1 -notest"
-  "log-rotation|installed|nearly-full|logs/SRM-sracmd.log.bak|qormodule -version"
+  "qorgroups-worked-example|installed|none|64|java-received|qorgroups add -cg GRP1 -notest"
+  "qorgroups-worked-example-32-bit-java|installed|none|32|java-received|qorgroups add -cg GRP1 -notest"
+  "qorgroups-java-in-system32-only|installed|none|system32|-|qorgroups add -cg GRP1 -notest"
+  "qorprobe-one-address|installed|none|64|java-received|qorprobe 192.0.2.1"
+  "qorprobe-java-in-system32-only|installed|none|system32|-|qorprobe 192.0.2.1"
+  "qormodule-version-64-bit-view|view64|none|64|-|qormodule -version"
+  "qormodule-path-64-bit-view|view64|none|64|-|qormodule -path"
+  "qormodule-version-32-bit-view|view32|none|64|-|qormodule -version"
+  "qormodule-path-32-bit-view|view32|none|64|-|qormodule -path"
+  "qormodule-version-both-views|both|none|64|-|qormodule -version"
+  "qormodule-path-both-views|both|none|64|-|qormodule -path"
+  "qormodule-version-absent|absent|none|64|-|qormodule -version"
+  "qormodule-path-absent|absent|none|64|-|qormodule -path"
+  "qorgroups-rejected-line|installed|none|64|-|qorgroups remove -cg GRP1 -notest"
+  "log-rotation|installed|nearly-full|64|logs/SRM-sracmd.log.bak|qormodule -version"
   # 0x95 0x5C in code page 932: the second byte is no backslash to double.
-  "qorgroups-code-page-932-group-name|installed|none|java-received|LC_ALL=ja_JP.UTF-8 qorgroups add -cg 表 -notest"
-  "qorprobe-code-page-932-address|installed|none|java-received|LC_ALL=ja_JP.UTF-8 qorprobe ソ"
+  "qorgroups-code-page-932-group-name|installed|none|64|java-received|LC_ALL=ja_JP.UTF-8 qorgroups add -cg 表 -notest"
+  "qorprobe-code-page-932-address|installed|none|64|java-received|LC_ALL=ja_JP.UTF-8 qorprobe ソ"
   # Characters the ANSI code page (1252) cannot hold: refused, not best-fitted.
-  "qormodule-look-alike-option|view64|none|-|LC_ALL=C.UTF-8 qormodule －path"
-  "qorgroups-look-alike-group-name|installed|none|-|LC_ALL=C.UTF-8 qorgroups add -cg GRPΩ -notest"
-  "qorgroups-refused-module-folder|refused-folder|none|-|qorgroups query"
+  "qormodule-look-alike-option|view64|none|64|-|LC_ALL=C.UTF-8 qormodule －path"
+  "qorgroups-look-alike-group-name|installed|none|64|-|LC_ALL=C.UTF-8 qorgroups add -cg GRPΩ -notest"
+  "qorgroups-refused-module-folder|refused-folder|none|64|-|qorgroups query"
   # The launch line at the interpreter's limit (8191 characters), and one over:
   # with the folders of "installed", the line holds 269 characters besides
   # the group name.
-  "qorgroups-launch-line-8191|installed|none|java-received|qorgroups add -g <chars:7922>"
-  "qorgroups-launch-line-8192|installed|none|-|qorgroups add -g <chars:7923>"
+  "qorgroups-launch-line-8191|installed|none|64|java-received|qorgroups add -g <chars:7922>"
+  "qorgroups-launch-line-8192|installed|none|64|-|qorgroups add -g <chars:7923>"
 )
 
 QOR_X86_RECOVERY_MANAGER_KEY='HKLM\SOFTWARE\VMware, Inc.\VMware vCenter Site Recovery Manager'
@@ -112,12 +125,26 @@ qor_x86_chars() {
   printf '%s' "${text:0:length}"
 }
 
+# The stand-in java.exe that one build's run starts in a case, by the case's
+# java.exe column: "64", "32", or "none" when the run must find no java.exe.
+qor_x86_java_of_run() {
+  local build=$1 java=$2
+  case "$build:$java" in
+    x64:system32) echo none ;;
+    x64:*) echo 64 ;;
+    x86:32) echo 32 ;;
+    x86:*) echo 64 ;;
+  esac
+}
+
 # Runs one command line (NAME=value words, then the program and its
 # arguments) with the programs of one build (x64 or x86) and keeps what it
-# left in the folder given.
+# left in the folder given; the word size of the stand-in that ran, if one
+# did, goes beside it (OUT-java-bits), out of the comparison. The case's
+# java.exe column says where the stand-in lies.
 qor_x86_run_build() {
-  local build=$1 log_before=$2 out=$3
-  shift 3
+  local build=$1 log_before=$2 java=$3 out=$4
+  shift 4
   local environment=()
   while [[ $1 == *=* ]]; do
     environment+=("$1")
@@ -126,7 +153,8 @@ qor_x86_run_build() {
   local program=$1
   shift
   local drive="$WINEPREFIX/drive_c" folder
-  rm -rf "$drive/qor" "$out"
+  local system32_java="$drive/windows/system32/java.exe"
+  rm -rf "$drive/qor" "$out" "$out-java-bits" "$system32_java"
   mkdir -p "$drive/qor/java" "$out/logs"
   for folder in "${QOR_X86_INSTALL_FOLDERS[@]}"; do
     rm -rf "${drive:?}/$folder"
@@ -136,25 +164,36 @@ qor_x86_run_build() {
   # Both builds' programs run from the same folder, so argument 0 and the
   # start records are the same.
   cp "$QOR_ROOT/build/mingw-$build/bin/$program.exe" "$drive/qor/"
-  cp "$QOR_ROOT/build/mingw-$build/bin/fakejava/java.exe" "$drive/qor/java/"
+  # Both builds' runs take the stand-ins of the shipped build's folder.
+  local stand_in
+  stand_in=$(qor_x86_java_of_run "$build" "$java")
+  if [ "$java" = system32 ]; then
+    [ "$stand_in" = none ] || cp "$QOR_ROOT/build/mingw-x86/bin/fakejava$stand_in/java.exe" "$system32_java"
+  else
+    cp "$QOR_ROOT/build/mingw-x86/bin/fakejava$stand_in/java.exe" "$drive/qor/java/"
+  fi
   local status=0
   (
     cd "$drive"
-    export WINEPATH='C:\qor\java' QORTEST_JAVA_RECORD='C:\qor\java-received'
+    # Wine puts WINEPATH before the registry's search path (System32 first).
+    if [ "$java" = system32 ]; then unset WINEPATH; else export WINEPATH='C:\qor\java'; fi
+    export QORTEST_JAVA_RECORD='C:\qor\java-received'
     # A case's locale is one of the set's own (qor_x86_compile_locales).
     # Given to the program alone: this shell would complain of it.
     local with_environment=()
     [ ${#environment[@]} -eq 0 ] || with_environment=(env LOCPATH="$QOR_X86_LOCALES" "${environment[@]}")
     if [ "$build" = x86 ]; then
-      # A start takes about a second here, and a launch case makes three:
-      # five minutes means it hangs.
+      # Emulated, a start takes about a second, and a launch case makes
+      # three: five minutes means it hangs.
       "${with_environment[@]}" timeout --kill-after=10 300 "$QOR_X86_STARTER" "$QOR_X86_LOADER" "C:\\qor\\$program.exe" "$@"
     else
       "${with_environment[@]}" "$QOR_WINE" "C:\\qor\\$program.exe" "$@"
     fi
   ) >"$out/stdout" 2>"$out/stderr" </dev/null || status=$?
   echo "$status" >"$out/exit"
+  rm -f "$system32_java"
   [ -f "$drive/qor/java-received" ] && cp "$drive/qor/java-received" "$out/java-received"
+  [ -f "$drive/qor/java-received.process" ] && head -n 1 "$drive/qor/java-received.process" >"$out-java-bits"
   local log
   for folder in "${QOR_X86_INSTALL_FOLDERS[@]}"; do
     for log in "$drive/$folder/$QOR_X86_ADAPTER_LOG"/*; do
@@ -168,8 +207,8 @@ qor_x86_run_build() {
 # Runs one case of the table on both builds and compares them; prints one
 # line, and what differs when they differ.
 qor_x86_run_case() {
-  local name state log_before must_leave command_line
-  IFS='|' read -r name state log_before must_leave command_line <<<"$1"
+  local name state log_before java must_leave command_line
+  IFS='|' read -r name state log_before java must_leave command_line <<<"$1"
   local out=$2/$name
   local started=$SECONDS
   local words index
@@ -178,15 +217,22 @@ qor_x86_run_case() {
     [[ ${words[index]} =~ ^\<chars:([0-9]+)\>$ ]] && words[index]=$(qor_x86_chars "${BASH_REMATCH[1]}")
   done
   qor_x86_set_registry_state "$state"
-  qor_x86_run_build x64 "$log_before" "$out/x64" "${words[@]}"
+  qor_x86_run_build x64 "$log_before" "$java" "$out/x64" "${words[@]}"
   if [ "$must_leave" != - ] && [ ! -f "$out/x64/$must_leave" ]; then
     echo "FAIL $name: the 64-bit run left no $must_leave, so the case would compare nothing" \
       "(its exit code $(cat "$out/x64/exit"), its standard error:)"
     head -c 2000 "$out/x64/stderr" | sed 's/^/    /'
     return 1
   fi
-  qor_x86_run_build x86 "$log_before" "$out/x86" "${words[@]}"
-  local elapsed=$((SECONDS - started))
+  qor_x86_run_build x86 "$log_before" "$java" "$out/x86" "${words[@]}"
+  local elapsed=$((SECONDS - started)) build
+  for build in x64 x86; do
+    if [ -f "$out/$build-java-bits" ] && [ "$(cat "$out/$build-java-bits")" != "$(qor_x86_java_of_run "$build" "$java")" ]; then
+      echo "FAIL $name (${elapsed}s): the $build run started a $(cat "$out/$build-java-bits")-bit java.exe," \
+        "not the one the case placed"
+      return 1
+    fi
+  done
   if ! diff -r -a "$out/x64" "$out/x86" >"$out/differences"; then
     echo "FAIL $name (${elapsed}s): the 32-bit build differs from the 64-bit build (< 64-bit, > 32-bit):"
     sed 's/^/    /' "$out/differences"
