@@ -78,18 +78,17 @@ protected:
         QorGroupsTest::TearDown();
     }
 
-    // The environment of the row's commands, with its java.exe in place.
-    Environment PlaceJava(const JavaLocationCase& location) {
-        Environment environment = CommandEnvironment();
+    // Puts the row's java.exe in place and gives the environment of its commands.
+    void PlaceJava(const JavaLocationCase& location, Environment& environment) {
+        environment = CommandEnvironment();
         if (location.place == Place::OnPath) {
             environment["PATH"] = StandInJavaFolder(location.javaBits) + ";" + CurrentEnvironment()["PATH"];
-            return environment;
+            return;
         }
         placedJava_ = NativeSystemFolder() + "\\java.exe";
-        EXPECT_TRUE(CopyFileA(StandInJavaPath(location.javaBits).c_str(), placedJava_.c_str(), FALSE))
+        ASSERT_TRUE(CopyFileA(StandInJavaPath(location.javaBits).c_str(), placedJava_.c_str(), FALSE))
             << placedJava_ << ": " << GetLastError();
         environment["PATH"] = "C:\\windows\\system32;C:\\windows";
-        return environment;
     }
 
 private:
@@ -101,7 +100,8 @@ TEST_P(JavaLocationTest, CommandsEndAsTheInterpreterFindsJava) {
     const int expectedExit = kBuild32 ? location.exit32 : location.exit64;
     const int expectedLogged = kBuild32 ? location.logged32 : location.logged64;
     if (expectedExit < 0) GTEST_SKIP() << "Debian's wine64 cannot start a 32-bit program";
-    const Environment environment = PlaceJava(location);
+    Environment environment;
+    ASSERT_NO_FATAL_FAILURE(PlaceJava(location, environment));
 
     const std::vector<std::vector<std::string>> commands = {{"qorgroups", "query"}, {"qorprobe", "192.0.2.1"}};
     for (const std::vector<std::string>& command : commands) {
