@@ -131,8 +131,11 @@ qor_x86_choose_route() {
 # The kernel version tells nothing (the 32-bit support is a build and boot
 # option); only running one does.
 qor_x86_kernel_runs_32_bit() {
-  local probe="$QOR_X86_ROUTE_DIR/probe-i386"
+  # A file of this call's own: the suite's fixture and the differential set
+  # probe at the same time, and a program being run cannot be written.
   mkdir -p "$QOR_X86_ROUTE_DIR"
+  local probe
+  probe=$(mktemp "$QOR_X86_ROUTE_DIR/probe-i386.XXXXXX")
   {
     # ELF header: 32-bit, little-endian, an executable for i386, entry at
     # 0x08048054, one program header at offset 52.
@@ -149,6 +152,7 @@ qor_x86_kernel_runs_32_bit() {
   chmod +x "$probe"
   local status=0
   "$probe" >/dev/null 2>&1 || status=$?
+  rm -f "$probe"
   [ "$status" -eq 42 ]
 }
 
@@ -221,7 +225,7 @@ qor_x86_write_starter() {
   # one names, the host's wine64, on either route: the emulator hands the
   # execution of a 64-bit program to the kernel. Without it, the start fails
   # with error 700.
-  ln -sfn "$QOR_WINE" "$QOR_X86_LOADER64"
+  [ "$(readlink "$QOR_X86_LOADER64")" = "$QOR_WINE" ] || ln -sfn "$QOR_WINE" "$QOR_X86_LOADER64"
   local start
   if [ "$QOR_X86_RUNS_ON" = native ]; then
     # The host's 32-bit dynamic linker (/lib/ld-linux.so.2), which the
@@ -232,12 +236,13 @@ qor_x86_write_starter() {
     qor_x86_prepare_qemu
     start="WINELOADERNOEXEC=1 LD_LIBRARY_PATH=\"$QOR_X86_LIBRARIES\" exec \"$QOR_X86_QEMU\" -L \"$QOR_X86_WINE_ROOT\" \"\$@\""
   fi
-  # Replaced whole, by a rename: a run in progress may be starting programs.
-  printf '#!/bin/sh\n%s\n' "$start" >"$QOR_X86_STARTER.new"
-  chmod +x "$QOR_X86_STARTER.new"
-  mv "$QOR_X86_STARTER.new" "$QOR_X86_STARTER"
-  echo "$QOR_X86_RUNS_ON" >"$QOR_X86_ROUTE_FILE.new"
-  mv "$QOR_X86_ROUTE_FILE.new" "$QOR_X86_ROUTE_FILE"
+  # Replaced whole, by a rename: a run in progress may be starting programs,
+  # and another may be writing the same (the files it writes are its own).
+  printf '#!/bin/sh\n%s\n' "$start" >"$QOR_X86_STARTER.$BASHPID"
+  chmod +x "$QOR_X86_STARTER.$BASHPID"
+  mv "$QOR_X86_STARTER.$BASHPID" "$QOR_X86_STARTER"
+  echo "$QOR_X86_RUNS_ON" >"$QOR_X86_ROUTE_FILE.$BASHPID"
+  mv "$QOR_X86_ROUTE_FILE.$BASHPID" "$QOR_X86_ROUTE_FILE"
 }
 
 # The route the starter takes ("native" or "emulated"), as last written.
