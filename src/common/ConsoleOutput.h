@@ -5,8 +5,11 @@
 #include <cstdio>
 #include <string>
 
-inline void PrintLine(std::FILE* stream, const std::string& text) {
-    std::fwrite(text.data(), 1, text.size(), stream);
-    std::fputc('\n', stream);
-    std::fflush(stream);
+// True only when the text and its line feed reached the stream's file: a
+// redirection to a full disk, or a pipe whose reader has gone, takes them
+// only in part or not at all.
+inline bool PrintLine(std::FILE* stream, const std::string& text) {
+    bool written = std::fwrite(text.data(), 1, text.size(), stream) == text.size();
+    written = std::fputc('\n', stream) != EOF && written;
+    return std::fflush(stream) == 0 && written;
 }
