@@ -96,7 +96,10 @@ bool MendLastLine(HANDLE file, ULONGLONG* size, FileWriter write) {
 }
 
 bool CopyWholeFile(HANDLE from, HANDLE to, FileWriter write) {
-    SetFilePointer(from, 0, nullptr, FILE_BEGIN);
+    // Unchecked, a failed seek would leave the position at the end: an empty
+    // copy, taken for the whole log, would replace the backup and the log
+    // would be emptied after it.
+    if (!SeekTo(from, 0)) return false;
     char buffer[kCopyBufferSize];
     for (;;) {
         DWORD bytesRead = 0;

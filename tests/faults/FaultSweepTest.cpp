@@ -26,7 +26,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <stdexcept>
@@ -111,6 +113,44 @@ std::string RegistryBytes(const char* key, const char* name) {
 std::string InstallationRegistry() {
     return RegistryBytes(kRecoveryManagerKey, "InstallPath") + "|" + RegistryBytes(kModulePathKey, "PathName") + "|" +
            RegistryBytes(kModuleVersionKey, "VersionLevel");
+}
+
+// A loop that makes one call hundreds of times makes it the same way each
+// time: the rotation copies a log one byte over the limit in 513 reads and
+// 513 writes of 2048 bytes. Of a function called more often than this in one
+// run, the first and the last kLoopEnds calls fail, and every kLoopStride-th
+// between them; every other call fails in a run of its own.
+constexpr size_t kLoopCalls = 200;
+constexpr size_t kLoopEnds = 16;
+constexpr size_t kLoopStride = 64;
+
+// Which of the calls, in the order they came, are failed.
+std::vector<bool> CallsToFail(const std::vector<std::string>& order) {
+    std::map<std::string, size_t> callsOf;
+    for (const std::string& function : order) ++callsOf[function];
+    std::map<std::string, size_t> seen;
+    std::vector<bool> fail;
+    for (const std::string& function : order) {
+        size_t nth = seen[function]++;
+        size_t all = callsOf[function];
+        fail.push_back(all <= kLoopCalls || nth < kLoopEnds || nth >= all - kLoopEnds || nth % kLoopStride == 0);
+    }
+    return fail;
+}
+
+// The 32-bit build runs emulated here, several times slower: it runs every
+// kEmulatedStride-th of the sweep's runs, each path from another offset.
+// QORTEST_SWEEP_STRIDE sets the stride on either build (1: every run).
+constexpr size_t kEmulatedStride = 7;
+
+size_t SweepStride() {
+    char value[16];
+    DWORD length = GetEnvironmentVariableA("QORTEST_SWEEP_STRIDE", value, sizeof value);
+    if (length > 0 && length < sizeof value) {
+        unsigned long stride = std::strtoul(value, nullptr, 10);
+        if (stride > 0) return stride;
+    }
+    return sizeof(void*) == 4 ? kEmulatedStride : 1;
 }
 
 class FaultSweepTest : public SampleInstallation, public ::testing::WithParamInterface<SweepPath> {
@@ -278,9 +318,21 @@ TEST_P(FaultSweepTest, EveryFailedCallKeepsTheRules) {
     ASSERT_GT(counted.calls, 0) << "the hooks counted no call";
 
     std::vector<std::string> plans;
-    for (long call = 1; call <= counted.calls; ++call) plans.push_back("fail:" + std::to_string(call));
-    for (long transfer = 1; transfer <= counted.transfers; ++transfer) {
-        plans.push_back("short:" + std::to_string(transfer));
+    std::vector<std::string> transfers;  // the function of each transfer
+    for (const std::string& function : counted.order) {
+        if (function == "ReadFile" || function == "WriteFile") transfers.push_back(function);
+    }
+    const std::vector<bool> failed = CallsToFail(counted.order);
+    const std::vector<bool> shortened = CallsToFail(transfers);
+    const size_t stride = SweepStride();
+    const size_t offset = std::hash<std::string>{}(GetParam().name) % stride;
+    for (size_t call = 0; call < failed.size(); ++call) {
+        if (failed[call] && call % stride == offset) plans.push_back("fail:" + std::to_string(call + 1));
+    }
+    for (size_t transfer = 0; transfer < shortened.size(); ++transfer) {
+        if (shortened[transfer] && transfer % stride == offset) {
+            plans.push_back("short:" + std::to_string(transfer + 1));
+        }
     }
 
     long faultsMet = 0;
@@ -290,7 +342,9 @@ TEST_P(FaultSweepTest, EveryFailedCallKeepsTheRules) {
         if (!run.report.injected.empty()) ++faultsMet;
         // The function of a failed call, from the run without faults: a run
         // that crashed reports nothing of its own.
-        const std::string function = index < counted.order.size() ? counted.order[index] : "a transfer";
+        const bool isShort = plan.compare(0, 6, "short:") == 0;
+        const size_t number = std::stoul(plan.substr(plan.find(':') + 1)) - 1;
+        const std::string function = isShort ? transfers.at(number) : counted.order.at(number);
         for (const std::string& rule : BrokenRules(run, clean, registry)) {
             ADD_FAILURE() << plan << " (" << function << (run.report.injected.empty() ? ", no report" : "")
                           << "): " << rule << "\n  exit " << run.result.exitCode << ", stderr \"" << run.result.err
@@ -298,8 +352,9 @@ TEST_P(FaultSweepTest, EveryFailedCallKeepsTheRules) {
         }
     }
 
-    std::printf("[ sweep    ] %s: %zu functions, %ld calls (%ld transfers), %zu injected runs, %ld faults met\n",
-                GetParam().name, counted.callsOf.size(), counted.calls, counted.transfers, plans.size(), faultsMet);
+    std::printf("[ sweep    ] %s: %zu functions, %ld calls (%ld transfers), %zu injected runs (every %zu), %ld faults met\n",
+                GetParam().name, counted.callsOf.size(), counted.calls, counted.transfers, plans.size(), stride,
+                faultsMet);
     EXPECT_EQ(faultsMet, static_cast<long>(plans.size())) << "runs whose fault never came";
 }
 

@@ -63,10 +63,14 @@ std::string LostOrBrokenRecords(const std::string& before, const std::string& ke
                                 const std::string& log, const std::string& backup) {
     if (log == before) return {};
     if (KeptThenWholeRecords(log, kept, keptGetsLineEnd)) return {};
+    // A rotation that failed leaves the log to grow by the record; the next
+    // record rotates it again, so the backup may hold records of the run too.
     std::string backupKept = keptGetsLineEnd ? kept + "\r\n" : kept;
-    if (!kept.empty() && backup == backupKept && NotWholeRecords(log).empty()) return {};
+    bool backupKeeps = !kept.empty() && StartsWith(backup, backupKept) &&
+                       NotWholeRecords(backup.substr(backupKept.size())).empty();
+    if (backupKeeps && NotWholeRecords(log).empty()) return {};
     std::string found = NotWholeRecords(log);
-    if (!StartsWith(log, kept) && backup != backupKept) {
+    if (!StartsWith(log, kept) && !backupKeeps) {
         return "records of before the run are in neither the log nor the backup (log " + std::to_string(log.size()) +
                " bytes, backup " + std::to_string(backup.size()) + ")";
     }
