@@ -41,24 +41,25 @@ QOR_HOOKED_RUNTIME_CALLS(QOR_RUNTIME_HOOK)
 // less, and reports success, as a full disk or a broken network volume can.
 DWORD ShortenedSize(DWORD size) { return size / 2; }
 
-BOOL WINAPI hooked_ReadFile(HANDLE file, LPVOID buffer, DWORD size, LPDWORD done, LPOVERLAPPED overlapped) {
-    if (FaultComesNow(kHook_ReadFile)) {
+// ReadFile's and WriteFile's hook: a failure, a short transfer or the call.
+template <typename Buffer, typename Real>
+BOOL Transfer(HookId hook, DWORD error, Real real, HANDLE file, Buffer buffer, DWORD size, LPDWORD done,
+              LPOVERLAPPED overlapped) {
+    if (FaultComesNow(hook)) {
         if (done != nullptr) *done = 0;
-        SetLastError(ERROR_NETNAME_DELETED);
+        SetLastError(error);
         return FALSE;
     }
-    if (ShortTransferNow(kHook_ReadFile)) size = ShortenedSize(size);
-    return real_ReadFile(file, buffer, size, done, overlapped);
+    if (ShortTransferNow(hook)) size = ShortenedSize(size);
+    return real(file, buffer, size, done, overlapped);
+}
+
+BOOL WINAPI hooked_ReadFile(HANDLE file, LPVOID buffer, DWORD size, LPDWORD done, LPOVERLAPPED overlapped) {
+    return Transfer(kHook_ReadFile, ERROR_NETNAME_DELETED, real_ReadFile, file, buffer, size, done, overlapped);
 }
 
 BOOL WINAPI hooked_WriteFile(HANDLE file, LPCVOID buffer, DWORD size, LPDWORD done, LPOVERLAPPED overlapped) {
-    if (FaultComesNow(kHook_WriteFile)) {
-        if (done != nullptr) *done = 0;
-        SetLastError(ERROR_DISK_FULL);
-        return FALSE;
-    }
-    if (ShortTransferNow(kHook_WriteFile)) size = ShortenedSize(size);
-    return real_WriteFile(file, buffer, size, done, overlapped);
+    return Transfer(kHook_WriteFile, ERROR_DISK_FULL, real_WriteFile, file, buffer, size, done, overlapped);
 }
 
 struct Hook {

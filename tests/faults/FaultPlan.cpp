@@ -28,8 +28,7 @@ struct Plan {
 // Only the hooks touch it, and the commands run on one thread.
 Plan plan;
 
-// Parsed without the C runtime's allocating calls: the hooks are not yet in
-// place, but the plan must be read the same way in every variant.
+// "count", "fail:N" or "short:N", N from 1.
 bool ParsePlan(const char* text) {
     if (std::strcmp(text, "count") == 0) {
         plan.mode = Mode::Count;

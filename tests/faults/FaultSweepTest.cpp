@@ -242,8 +242,7 @@ protected:
         return AsCaptured((GetParam().arguments[0] == "-path" ? ModuleDir() : std::string(kSampleVersion)) + "\n");
     }
 
-    // The rules a run broke, one text each; `plan` and what the hooks
-    // reported name the run.
+    // The rules a run broke, one text each.
     std::vector<std::string> BrokenRules(const Run& run, const Run& clean, const std::string& registry) const {
         std::vector<std::string> broken;
         if (!run.endedInTime) {
@@ -290,11 +289,14 @@ protected:
         // The stand-in ends with 0 and the commands with 0 or 1: any other
         // code in an end record tells of an end that did not happen.
         const std::string log = ReadLog();
+        // A line without its line end is no record (the torn tail of before
+        // the run, which a run may have to leave): the rule above sees to it.
         for (size_t at = log.find(kEnded); at != std::string::npos; at = log.find(kEnded, at + 1)) {
             size_t code = at + std::strlen(kEnded);
-            if (log.compare(code, 3, "0\r\n") != 0 && log.compare(code, 3, "1\r\n") != 0) {
-                broken.push_back("an end record with the code " + log.substr(code, log.find('\r', code) - code));
-            }
+            size_t lineEnd = log.find("\r\n", code);
+            if (lineEnd == std::string::npos) continue;
+            std::string value = log.substr(code, lineEnd - code);
+            if (value != "0" && value != "1") broken.push_back("an end record with the code " + value);
         }
         if (InstallationRegistry() != registry) broken.push_back("the registry changed");
         return broken;
@@ -309,7 +311,9 @@ TEST_P(FaultSweepTest, EveryFailedCallKeepsTheRules) {
     Run clean = RunWithPlan("count");
     ASSERT_TRUE(clean.endedInTime);
     ASSERT_EQ(clean.result.exitCode, GetParam().work == Work::Nothing ? 1u : 0u) << clean.result.err;
-    if (GetParam().work == Work::Launches) ASSERT_FALSE(clean.javaReceived.empty());
+    if (GetParam().work == Work::Launches) {
+        ASSERT_FALSE(clean.javaReceived.empty());
+    }
     {
         std::vector<std::string> broken = BrokenRules(clean, clean, registry);
         ASSERT_TRUE(broken.empty()) << "the run without faults: " << broken[0];
