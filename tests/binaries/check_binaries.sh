@@ -94,7 +94,7 @@ check_program() {
 # program that holds its name could fail a call on purpose.
 fault_marker=QORTEST_FAULT_PLAN
 
-holds_fault_marker() { strings -a "$1" | grep -q "$fault_marker"; }
+holds_fault_marker() { grep -qaF "$fault_marker" "$1"; }
 
 for program in "${programs[@]}"; do
   check_program x86 "$x86_dir/$program.exe" pei-i386
