@@ -12,6 +12,21 @@
 
 namespace {
 
+// The C++ runtime makes what a throw needs (its per-thread exception state,
+// kept by the threads library) at the first throw, and a refused line throws
+// in every run. There an allocation that fails ends the process, an access
+// violation or an abort, before any handler is reached. One throw before
+// main makes it all among the C runtime's own start-up allocations.
+bool ThrowOnce() {
+    try {
+        throw 0;
+    } catch (int) {
+    }
+    return true;
+}
+
+[[maybe_unused]] const bool readyToThrow = ThrowOnce();
+
 // A handler's record and message. The record is written first; should even
 // that fail for want of memory, the user still sees the message.
 void ReportFailure(CommandLog& log, const char* sourceFile, int line, const char* message) {
@@ -48,7 +63,14 @@ int RunCommandFrame(const CommandFrame& frame, int argc, char** argv) {
         if (!CommandLineConvertsExactly()) RejectCommandLine(frame.sourceFile, __LINE__, frame.usage);
         exitCode = frame.action(argc, argv);
     } catch (const CQorException& error) {
-        PrintLine(stderr, error.GetMessageText());
+        // The message is handed out as a copy; without memory for it the
+        // message cannot be shown, but the error is recorded already and the
+        // run still fails. Nothing may leave a handler: the runtime would end
+        // the process.
+        try {
+            PrintLine(stderr, error.GetMessageText());
+        } catch (const std::bad_alloc&) {
+        }
         exitCode = 1;
     } catch (const std::bad_alloc&) {
         if (frame.reportsMemoryExhaustion) {

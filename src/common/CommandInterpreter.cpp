@@ -47,7 +47,9 @@ int RunThroughInterpreter(const char* commandLine, const std::string& interprete
     }
     UniqueHandle process(started.hProcess);
     UniqueHandle thread(started.hThread);
-    WaitForSingleObject(process.get(), INFINITE);
+    // A wait that failed is no end of the class: its exit code would read as
+    // STILL_ACTIVE, an end with 259 that never happened.
+    if (WaitForSingleObject(process.get(), INFINITE) != WAIT_OBJECT_0) return -1;
     DWORD exitCode = 0;
     if (!GetExitCodeProcess(process.get(), &exitCode)) return -1;
     return static_cast<int>(exitCode);

@@ -26,10 +26,12 @@ struct LogState {
     ULONGLONG ownEnd = kUnknownEnd;
 };
 
-LogState& State() {
-    static LogState state;
-    return state;
-}
+// At namespace scope, made before main: a static inside a function is made
+// on first use under a lock of the threads library, which obtains memory for
+// it and ends the process when none is left.
+LogState logState;
+
+LogState& State() { return logState; }
 
 constexpr DWORD kCopyBufferSize = 2048;
 
@@ -94,7 +96,10 @@ bool MendLastLine(HANDLE file, ULONGLONG* size, FileWriter write) {
 }
 
 bool CopyWholeFile(HANDLE from, HANDLE to, FileWriter write) {
-    SetFilePointer(from, 0, nullptr, FILE_BEGIN);
+    // Unchecked, a failed seek would leave the position at the end: an empty
+    // copy, taken for the whole log, would replace the backup and the log
+    // would be emptied after it.
+    if (!SeekTo(from, 0)) return false;
     char buffer[kCopyBufferSize];
     for (;;) {
         DWORD bytesRead = 0;
@@ -142,7 +147,7 @@ void CommandLog::Write(const char* sourceFile, int line, const std::string& mess
     LogState& state = State();
     HANDLE file = state.file.get();
 
-    LogFileLock lock(file);
+    LogFileLock lock(state.file);
     if (!lock.Lock()) return;
 
     // A size whose low part happens to equal INVALID_FILE_SIZE is real: only
@@ -213,13 +218,13 @@ bool CommandLog::CopyToBackup(HANDLE log, const std::string& backupPath, FileWri
 
 bool LogFileLock::Lock() {
     OVERLAPPED whole = {};
-    locked_ = LockFileEx(file_, LOCKFILE_EXCLUSIVE_LOCK, 0, MAXDWORD, MAXDWORD, &whole) != FALSE;
+    locked_ = LockFileEx(file_.get(), LOCKFILE_EXCLUSIVE_LOCK, 0, MAXDWORD, MAXDWORD, &whole) != FALSE;
     return locked_;
 }
 
 void LogFileLock::Unlock() {
     if (!locked_) return;
     OVERLAPPED whole = {};
-    UnlockFileEx(file_, 0, MAXDWORD, MAXDWORD, &whole);
+    if (!unlock_(file_.get(), 0, MAXDWORD, MAXDWORD, &whole)) file_.reset();
     locked_ = false;
 }

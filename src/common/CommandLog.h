@@ -15,6 +15,8 @@
 // never fails a command: a record that cannot be written is dropped silently.
 #pragma once
 
+#include "Win32Owners.h"
+
 #include <windows.h>
 
 #include <string>
@@ -57,11 +59,18 @@ private:
     static bool Open();
 };
 
+// Releases a lock; UnlockFileEx's shape, so tests can make the release fail.
+using FileUnlocker = BOOL(WINAPI*)(HANDLE file, DWORD reserved, DWORD bytesLow, DWORD bytesHigh,
+                                   LPOVERLAPPED overlapped);
+
 // Holds the exclusive whole-file lock for one record write; the lock is
-// released on every way out.
+// released on every way out. A lock that cannot be released would keep every
+// later record waiting, the next one of this very process included, which
+// would wait for itself: the handle is closed then, which releases every lock
+// it holds, and the next record opens the log again.
 class LogFileLock {
 public:
-    explicit LogFileLock(HANDLE file) : file_(file) {}
+    explicit LogFileLock(UniqueFile& file, FileUnlocker unlock = &UnlockFileEx) : file_(file), unlock_(unlock) {}
     ~LogFileLock() { Unlock(); }
     LogFileLock(const LogFileLock&) = delete;
     LogFileLock& operator=(const LogFileLock&) = delete;
@@ -70,6 +79,7 @@ public:
     void Unlock();
 
 private:
-    HANDLE file_;
+    UniqueFile& file_;
+    FileUnlocker unlock_;
     bool locked_ = false;
 };

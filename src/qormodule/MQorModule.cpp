@@ -1,8 +1,10 @@
 #include "MQorModule.h"
 
+#include "CQorException.h"
 #include "CommandFrame.h"
 #include "ConsoleOutput.h"
 #include "LongestRecord.h"
+#include "Messages.h"
 
 #include <cstring>
 
@@ -23,13 +25,18 @@ ModuleLookup lookUpVersion = &GetVdlVersion;
 
 int ModuleInformationCommand(int argc, char** argv) {
     if (argc != 2) RejectCommandLine(kSourceFile, __LINE__, kUsage);
+    std::string value;
     if (std::strcmp(argv[1], "-version") == 0) {
-        PrintLine(stdout, lookUpVersion());
+        value = lookUpVersion();
     } else if (std::strcmp(argv[1], "-path") == 0) {
-        PrintLine(stdout, lookUpPath());
+        value = lookUpPath();
     } else {
         RejectCommandLine(kSourceFile, __LINE__, kUsage);
     }
+    // The value is the command's whole work: a caller that reads it from a
+    // redirection or a pipe must not take a value that never arrived for one
+    // that did.
+    if (!PrintLine(stdout, value)) throw CQorException(kSourceFile, __LINE__, Messages::kUnexpectedError);
     return 0;
 }
 

@@ -3,7 +3,7 @@
 #
 # What an administrator's host needs of each program: only DLLs that every
 # Windows has, a console program of the right machine, the manifest that asks
-# for elevation and a version resource.
+# for elevation and a version resource; and no way to fail a call on purpose.
 set -uo pipefail
 
 x86_dir=$1
@@ -90,9 +90,28 @@ check_program() {
   rm -f "$resources"
 }
 
+# The fault variants (tests/faults) read their plan from this variable; a
+# program that holds its name could fail a call on purpose.
+fault_marker=QORTEST_FAULT_PLAN
+
+holds_fault_marker() { grep -qaF "$fault_marker" "$1"; }
+
 for program in "${programs[@]}"; do
   check_program x86 "$x86_dir/$program.exe" pei-i386
   check_program x64 "$x64_dir/$program.exe" pei-x86-64
+  for exe in "$x86_dir/$program.exe" "$x64_dir/$program.exe"; do
+    if [ -f "$exe" ] && holds_fault_marker "$exe"; then
+      fail "$exe holds the fault injection ($fault_marker)"
+    fi
+  done
+  # The same search finds the marker where it is, so its absence above means
+  # something.
+  variant="$x64_dir/$program-faults.exe"
+  if [ ! -f "$variant" ]; then
+    fail "$variant is missing: build the x64 preset first"
+  elif ! holds_fault_marker "$variant"; then
+    fail "$variant does not hold $fault_marker: the check above could not see the injection"
+  fi
 done
 
 if [ "$failures" -ne 0 ]; then

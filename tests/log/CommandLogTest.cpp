@@ -245,6 +245,9 @@ struct RecordFault {
     HeldFile held;
     bool rotated;
     bool recordKept;
+    // Someone else's last line, without its line end: the first write is
+    // then the CR LF that ends it.
+    std::string foreignLine = "";
 };
 
 // A log one byte over the limit is copied in 513 writes, 512 whole buffers
@@ -256,7 +259,7 @@ class RecordFaultTest : public InProcessLogTest, public ::testing::WithParamInte
 
 TEST_P(RecordFaultTest, LeavesOnlyWholeLinesAndAWholeBackup) {
     const RecordFault& row = GetParam();
-    const std::string old = LogOfSize(row.logSize);
+    const std::string old = LogOfSize(row.logSize) + row.foreignLine;
     WriteFileBytes(LogPath(), old);
     const std::string olderBackup = "an older backup\r\n";
     WriteFileBytes(BackupPath(), olderBackup);
@@ -303,7 +306,14 @@ INSTANTIATE_TEST_SUITE_P(
         RecordFault{"RecordIsShortAfterRotation", kOverTheLimit, kCopyWrites + 1, Fault::WritesShort, HeldFile::None,
                     true, false},
         RecordFault{"TemporaryFileCannotBeMade", kOverTheLimit, 0, Fault::Fails, HeldFile::Temporary, false, true},
-        RecordFault{"BackupCannotBeReplaced", kOverTheLimit, 0, Fault::Fails, HeldFile::Backup, false, true}),
+        RecordFault{"BackupCannotBeReplaced", kOverTheLimit, 0, Fault::Fails, HeldFile::Backup, false, true},
+        // The line end that would set the record apart from the foreign
+        // line: without both its bytes the record would continue that line,
+        // so the log stays byte for byte as it was and no record is written.
+        RecordFault{"LineEndAfterAForeignLineFails", 5000, 1, Fault::Fails, HeldFile::None, false, false,
+                    "a note without its line end"},
+        RecordFault{"LineEndAfterAForeignLineIsShort", 5000, 1, Fault::WritesShort, HeldFile::None, false, false,
+                    "a note without its line end"}),
     [](const ::testing::TestParamInfo<RecordFault>& info) { return info.param.name; });
 
 // The log's last line, found without its line feed. A writer ended in the
@@ -388,6 +398,11 @@ INSTANTIATE_TEST_SUITE_P(
         TornLine{"LongestRecordCutBeforeItsLineFeed", LogOfSize(5000), StampLedLine(kLongestRecord - 1),
                  LastLine::Cut, false},
         TornLine{"NoWholeLineBefore", "", kTornEndRecord, LastLine::Cut, false},
+        // The bound at its edge with nothing before it: the whole log is the
+        // line, so its length alone decides.
+        TornLine{"OnlyAStampLedLineOfTheLongestRecordsLength", "", StampLedLine(kLongestRecord), LastLine::Kept,
+                 false},
+        TornLine{"OnlyAStampLedLineOneByteShorter", "", StampLedLine(kLongestRecord - 1), LastLine::Cut, false},
         TornLine{"ShortNote", LogOfSize(5000), "note", LastLine::Kept, false},
         TornLine{"NoteOfAnEditor", LogOfSize(5000), kNote, LastLine::Kept, false},
         // Begins like a record, but no record is that long.
@@ -406,6 +421,31 @@ INSTANTIATE_TEST_SUITE_P(
         TornLine{"NoLineFeedAtAllOverTheLimit", "", TextWithoutLineFeed("one line without end ", kOverTheLimit),
                  LastLine::Kept, true}),
     [](const ::testing::TestParamInfo<TornLine>& info) { return info.param.name; });
+
+BOOL WINAPI UnlockFails(HANDLE, DWORD, DWORD, DWORD, LPOVERLAPPED) {
+    SetLastError(ERROR_NOT_LOCKED);
+    return FALSE;
+}
+
+// A lock that could not be released would keep every later record waiting,
+// the process's own next one included: its handle is closed instead, which
+// releases it, and the next record opens the log again.
+TEST_F(InProcessLogTest, ALockThatCannotBeReleasedGoesWithItsHandle) {
+    UniqueFile file(CreateFileA(LogPath().c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    ASSERT_TRUE(file.valid());
+    {
+        LogFileLock lock(file, &UnlockFails);
+        ASSERT_TRUE(lock.Lock());
+    }
+    EXPECT_FALSE(file.valid());
+
+    UniqueFile other(CreateFileA(LogPath().c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                 nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    OVERLAPPED whole = {};
+    EXPECT_TRUE(LockFileEx(other.get(), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, MAXDWORD, MAXDWORD,
+                           &whole));
+}
 
 // A process that holds the log knows where its own last record ended; a line
 // torn by another writer since then must still be found.

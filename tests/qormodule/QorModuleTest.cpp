@@ -6,6 +6,7 @@
 #include "InstallationKeys.h"
 #include "ExpectedOutput.h"
 #include "SampleInstallation.h"
+#include "Win32Owners.h"
 
 #include <gtest/gtest.h>
 
@@ -305,6 +306,64 @@ TEST_P(MemoryExhaustionTest, IsReportedAsAnUnexpectedError) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Options, MemoryExhaustionTest, ::testing::Values(kPath, kVersion),
+                         [](const ::testing::TestParamInfo<OptionSource>& info) {
+                             return std::string(info.param.option + 1);
+                         });
+
+// The answer is the command's whole work: a caller that reads it from a pipe
+// or a redirection must not take a value that never arrived for one that did.
+// Here the reader of the pipe has gone, so the answer cannot be written.
+class UnwritableAnswerTest : public QorModuleTest, public ::testing::WithParamInterface<OptionSource> {
+protected:
+    // qormodule with standard output a pipe whose reading end is closed and
+    // standard error a file; its exit code, and standard error's bytes in err.
+    DWORD RunWithoutReader(const std::string& option, std::string* err) const {
+        SECURITY_ATTRIBUTES inherited = {sizeof inherited, nullptr, TRUE};
+        UniqueHandle reading;
+        UniqueHandle writing;
+        if (!CreatePipe(reading.put(), writing.put(), &inherited, 0)) return ~0u;
+        reading.reset();
+        const std::string errPath = Root() + "\\err";
+        UniqueFile errFile(CreateFileA(errPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherited, CREATE_ALWAYS,
+                                       FILE_ATTRIBUTE_NORMAL, nullptr));
+        STARTUPINFOA startup = {};
+        startup.cb = sizeof startup;
+        startup.dwFlags = STARTF_USESTDHANDLES;
+        startup.hStdOutput = writing.get();
+        startup.hStdError = errFile.get();
+        std::string commandLine = "qormodule " + option;
+        PROCESS_INFORMATION started = {};
+        if (!CreateProcessA(ProgramPath("qormodule").c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                            Root().c_str(), &startup, &started)) {
+            return ~0u;
+        }
+        UniqueHandle process(started.hProcess);
+        UniqueHandle thread(started.hThread);
+        writing.reset();
+        errFile.reset();
+        DWORD exitCode = ~0u;
+        if (WaitForSingleObject(process.get(), kProgramTimeLimitMs) != WAIT_OBJECT_0) {
+            TerminateProcess(process.get(), 1);
+        } else {
+            GetExitCodeProcess(process.get(), &exitCode);
+        }
+        *err = ReadFileBytes(errPath);
+        return exitCode;
+    }
+};
+
+TEST_P(UnwritableAnswerTest, IsAnUnexpectedError) {
+    std::string err;
+    EXPECT_EQ(RunWithoutReader(GetParam().option, &err), 1u);
+    EXPECT_EQ(err, std::string(kUnexpectedError) + "\r\n");
+    std::vector<std::string> records = DescribeRecords(ReadLogRecords());
+    ASSERT_EQ(records.size(), 3u);
+    EXPECT_EQ(records[0], StartRecord("qormodule", {GetParam().option}));
+    EXPECT_EQ(records[1], ModuleRecord(kUnexpectedError));
+    EXPECT_EQ(records[2], EndRecord(1));
+}
+
+INSTANTIATE_TEST_SUITE_P(Options, UnwritableAnswerTest, ::testing::Values(kPath, kVersion),
                          [](const ::testing::TestParamInfo<OptionSource>& info) {
                              return std::string(info.param.option + 1);
                          });

@@ -6,7 +6,8 @@ end with CR LF; it names exactly the libraries and object files that the
 link maps show in the programs, none that the linker only searched; it names
 the Debian package and installed version of each; every copyright line and
 licence text it quotes stands word for word in that package's copyright
-file, and so does the text of GCC's runtime library exception.
+file, and so does the text of GCC's runtime library exception; a licence
+field that names several licences is followed by the text of each.
 """
 
 import glob
@@ -113,7 +114,9 @@ def check_texts(lines, packages):
                 copyright_lines.append(following[13:])
             quoted += [(package, copyright_line) for copyright_line in copyright_lines]
         elif line.startswith("  License: "):
-            quoted += [(package, text) for text in licence_texts(lines[number + 1:])]
+            texts = licence_texts(lines[number + 1:])
+            check_one_text_per_licence(package, line[len("  License: "):], texts)
+            quoted += [(package, text) for _, text in texts]
     if not quoted:
         fail("the notices quote no copyright or licence")
     for package, text in quoted:
@@ -133,16 +136,29 @@ def check_texts(lines, packages):
 
 def licence_texts(lines):
     """The texts after a License field: lines indented by four, or empty, up
-    to the next field; a line "    NAME:" between them starts another."""
-    texts = [[]]
+    to the next field; a line "    NAME:" between them starts another, the
+    text of the licence NAME. Each as (NAME or None, text)."""
+    texts = [(None, [])]
     for line in lines:
         if line and not line.startswith("    "):
             break
-        if re.fullmatch(r"    [A-Za-z0-9.+-]+:", line):
-            texts.append([])
+        heading = re.fullmatch(r"    ([A-Za-z0-9.+-]+):", line)
+        if heading:
+            texts.append((heading.group(1), []))
         else:
-            texts[-1].append(line[4:])
-    return [text for text in ("\n".join(t).strip("\n") for t in texts) if text]
+            texts[-1][1].append(line[4:])
+    return [(name, text) for name, text in ((n, "\n".join(t).strip("\n")) for n, t in texts) if text]
+
+
+def check_one_text_per_licence(package, expression, texts):
+    """A source under several licences ("A and B", "A or B") is given under
+    each of them: every licence named has its own text, headed by its name."""
+    names = [name.strip() for name in re.split(r"\s+(?:and|or)\s+", expression)]
+    headings = [name for name, _ in texts]
+    expected = [None] if len(names) == 1 else names
+    if headings != expected:
+        fail(f"the notices give, for {package}'s licence \"{expression}\", the texts {headings}: one text for "
+             f"each licence it names is due")
 
 
 def machine_readable(package):

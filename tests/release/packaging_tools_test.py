@@ -1,7 +1,10 @@
 """The release's tools that find what was linked and under which terms, on
 small maps, copyright files and debugging listings made for the case."""
 
+import importlib.util
+import json
 import os
+import re
 import tempfile
 import textwrap
 import unittest
@@ -9,6 +12,16 @@ import unittest
 import debian_copyright
 import link_map
 import linked_components
+import notices
+
+
+def check_notices_module():
+    """tests/release/check-notices.py, whose name is no module name."""
+    path = os.path.join(os.path.dirname(os.path.abspath(__file__)), "check-notices.py")
+    spec = importlib.util.spec_from_file_location("check_notices", path)
+    module = importlib.util.module_from_spec(spec)
+    spec.loader.exec_module(module)
+    return module
 
 
 def written(folder, name, text):
@@ -196,6 +209,12 @@ class LinkedComponentsTest(unittest.TestCase):
             with self.assertRaisesRegex(SystemExit, "libmade.a is linked into the programs, but no one Debian"):
                 linked_components.owning_packages({made_here, "/usr/share/doc/dpkg/copyright"})
 
+    def test_a_path_that_several_packages_claim_stops_the_release(self):
+        # Whose terms would hold is then unknown. dpkg names every claimant
+        # on one line; a folder that many packages install shows it here.
+        with self.assertRaisesRegex(SystemExit, "/usr/share/doc is linked into the programs, but no one Debian"):
+            linked_components.owning_packages({"/usr/share/doc"})
+
     def test_the_parts_are_told_apart_by_file(self):
         cases = [("/usr/i686-w64-mingw32/lib/libpthread.a", "mingw-w64-i686-dev", "winpthreads"),
                  ("/usr/i686-w64-mingw32/lib/libmingwex.a", "mingw-w64-i686-dev", "mingw-w64-crt"),
@@ -206,31 +225,78 @@ class LinkedComponentsTest(unittest.TestCase):
                 self.assertEqual(linked_components.part_of(path, package)["name"], part)
 
     def test_sources_under_copyleft_terms_stop_the_release(self):
+        # The lesser licence stops it as well: mingw-w64's copyright file has
+        # LGPL paragraphs beside its permissive ones.
+        for licence in ["GPL-2+", "LGPL-2.1+"]:
+            with self.subTest(licence=licence), tempfile.TemporaryDirectory() as folder:
+                copyright_path = written(folder, "copyright", f"""
+                    Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/
+
+                    Files: *
+                    Copyright: 2020 Free
+                    License: ISC
+                     Permission granted.
+
+                    Files: profile/*
+                    Copyright: 2020 Shared
+                    License: {licence}
+                     The GNU licence named.
+                    """)
+                component = {"copyright_file": copyright_path, "linked": [
+                    {"file": "libfree.a", "member": "free.o", "sources": ["src/free.c"]},
+                    {"file": "libstub.a", "member": "stub.o", "sources": []},
+                ]}
+                terms = linked_components.copyright_terms(component)
+                self.assertEqual([(t["license"], t["sources"], t["unrecorded"]) for t in terms],
+                                 [("ISC", ["src/free.c"], {"libstub.a": 1})])
+
+                component["linked"].append({"file": "libprof.a", "member": "gmon.o", "sources": ["profile/gmon.c"]})
+                with self.assertRaisesRegex(SystemExit, "profile/gmon.c, under " + re.escape(licence)):
+                    linked_components.copyright_terms(component)
+
+class NoticesTest(unittest.TestCase):
+    """A source under two licences is given under both: the notices quote
+    each text, and the release's check of the notices sees a text missing."""
+
+    COMPONENT = {
+        "name": "sample", "description": "a library made for the case", "package": "libsample-dev",
+        "version": "1.0-1", "source_package": "sample", "supplier": {"name": "Sample", "url": ["https://example.org"]},
+        "linked": [{"file": "libsample.a", "member": "two.o", "programs": ["qorgroups.exe"]}],
+        "terms": [{"sources": ["src/two.c"], "unrecorded": {}, "copyright": "2020 Sample",
+                   "license": "BSD-2-clause-NetBSD and ISC",
+                   "texts": [{"name": "BSD-2-clause-NetBSD", "text": "The NetBSD terms."},
+                             {"name": "ISC", "text": "The ISC terms."}]}],
+    }
+
+    def notice_lines(self, component):
         with tempfile.TemporaryDirectory() as folder:
-            copyright_path = written(folder, "copyright", """
-                Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/
+            components = os.path.join(folder, "components.json")
+            with open(components, "w", encoding="utf-8") as components_file:
+                json.dump({"programs": ["qorgroups.exe", "qormodule.exe"], "components": [component]},
+                          components_file)
+            output = os.path.join(folder, "notices.txt")
+            notices.main(components, "1.0.0", output)
+            with open(output, encoding="utf-8") as notices_file:
+                return notices_file.read().split("\n")
 
-                Files: *
-                Copyright: 2020 Free
-                License: ISC
-                 Permission granted.
+    def licence_check_failures(self, lines):
+        check = check_notices_module()
+        start = next(number for number, line in enumerate(lines) if line.startswith("  License: "))
+        check.check_one_text_per_licence("libsample-dev", lines[start][len("  License: "):],
+                                         check.licence_texts(lines[start + 1:]))
+        return check.failures
 
-                Files: profile/*
-                Copyright: 2020 Shared
-                License: GPL-2+
-                 The GNU General Public License, version 2 or later.
-                """)
-            component = {"copyright_file": copyright_path, "linked": [
-                {"file": "libfree.a", "member": "free.o", "sources": ["src/free.c"]},
-                {"file": "libstub.a", "member": "stub.o", "sources": []},
-            ]}
-            terms = linked_components.copyright_terms(component)
-            self.assertEqual([(t["license"], t["sources"], t["unrecorded"]) for t in terms],
-                             [("ISC", ["src/free.c"], {"libstub.a": 1})])
+    def test_each_licence_of_a_source_has_its_text(self):
+        lines = self.notice_lines(self.COMPONENT)
+        self.assertEqual(self.licence_check_failures(lines), [])
+        text = "\n".join(lines)
+        self.assertIn("    BSD-2-clause-NetBSD:\n    The NetBSD terms.", text)
+        self.assertIn("    ISC:\n    The ISC terms.", text)
 
-            component["linked"].append({"file": "libprof.a", "member": "gmon.o", "sources": ["profile/gmon.c"]})
-            with self.assertRaisesRegex(SystemExit, "profile/gmon.c, under GPL-2\\+"):
-                linked_components.copyright_terms(component)
+    def test_a_licence_without_its_text_is_found(self):
+        component = json.loads(json.dumps(self.COMPONENT))
+        component["terms"][0]["texts"].pop()
+        self.assertEqual(len(self.licence_check_failures(self.notice_lines(component))), 1)
 
 
 if __name__ == "__main__":

@@ -8,6 +8,7 @@
 // The messages, the record text prefixes and the lookups' source name.
 inline constexpr char kArgumentsIncorrect[] = "qor0010 The command line arguments are incorrect.";
 inline constexpr char kUnexpectedError[] = "qor0011 An unexpected error occurred.";
+inline constexpr char kMemoryAllocationFailed[] = "qor0012 A memory allocation failed.";
 inline constexpr char kInsufficientPermissions[] =
     "qor0013 This command was unable to run due to insufficient permissions.";
 inline constexpr char kRecoveryManagerNotInstalled[] = "qor0407 VMware Site Recovery Manager is not installed.";

@@ -1,0 +1,96 @@
+#include "FaultHooks.h"
+
+#include "ImportPatch.h"
+
+namespace {
+
+// Each hook calls what the import table held before, so every call but the
+// chosen one behaves exactly as without the hook.
+#define QOR_WIN32_REAL(type, convention, name, failure, error, parameters, arguments) \
+    type(convention* real_##name) parameters = nullptr;
+#define QOR_RUNTIME_REAL(type, name, failure, error, parameters, arguments) type(__cdecl* real_##name) parameters = nullptr;
+QOR_HOOKED_CALLS(QOR_WIN32_REAL)
+QOR_HOOKED_RUNTIME_CALLS(QOR_RUNTIME_REAL)
+#undef QOR_WIN32_REAL
+#undef QOR_RUNTIME_REAL
+BOOL(WINAPI* real_ReadFile)(HANDLE, LPVOID, DWORD, LPDWORD, LPOVERLAPPED) = nullptr;
+BOOL(WINAPI* real_WriteFile)(HANDLE, LPCVOID, DWORD, LPDWORD, LPOVERLAPPED) = nullptr;
+
+#define QOR_WIN32_HOOK(type, convention, name, failure, error, parameters, arguments) \
+    type convention hooked_##name parameters {                                         \
+        if (FaultComesNow(kHook_##name)) {                                             \
+            if (error != 0) SetLastError(error);                                       \
+            return failure;                                                            \
+        }                                                                              \
+        return real_##name arguments;                                                  \
+    }
+#define QOR_RUNTIME_HOOK(type, name, failure, error, parameters, arguments) \
+    type __cdecl hooked_##name parameters {                                  \
+        if (FaultComesNow(kHook_##name)) {                                   \
+            errno = error;                                                   \
+            return failure;                                                  \
+        }                                                                    \
+        return real_##name arguments;                                        \
+    }
+QOR_HOOKED_CALLS(QOR_WIN32_HOOK)
+QOR_HOOKED_RUNTIME_CALLS(QOR_RUNTIME_HOOK)
+#undef QOR_WIN32_HOOK
+#undef QOR_RUNTIME_HOOK
+
+// A short transfer moves half of what was asked for, at least one byte
+// less, and reports success, as a full disk or a broken network volume can.
+DWORD ShortenedSize(DWORD size) { return size / 2; }
+
+// ReadFile's and WriteFile's hook: a failure, a short transfer or the call.
+template <typename Buffer, typename Real>
+BOOL Transfer(HookId hook, DWORD error, Real real, HANDLE file, Buffer buffer, DWORD size, LPDWORD done,
+              LPOVERLAPPED overlapped) {
+    if (FaultComesNow(hook)) {
+        if (done != nullptr) *done = 0;
+        SetLastError(error);
+        return FALSE;
+    }
+    if (ShortTransferNow(hook)) size = ShortenedSize(size);
+    return real(file, buffer, size, done, overlapped);
+}
+
+BOOL WINAPI hooked_ReadFile(HANDLE file, LPVOID buffer, DWORD size, LPDWORD done, LPOVERLAPPED overlapped) {
+    return Transfer(kHook_ReadFile, ERROR_NETNAME_DELETED, real_ReadFile, file, buffer, size, done, overlapped);
+}
+
+BOOL WINAPI hooked_WriteFile(HANDLE file, LPCVOID buffer, DWORD size, LPDWORD done, LPOVERLAPPED overlapped) {
+    return Transfer(kHook_WriteFile, ERROR_DISK_FULL, real_WriteFile, file, buffer, size, done, overlapped);
+}
+
+struct Hook {
+    const char* name;
+    void* hooked;
+    void** real;
+    long calls;
+};
+
+#define QOR_WIN32_ENTRY(type, convention, name, ...) \
+    {#name, reinterpret_cast<void*>(&hooked_##name), reinterpret_cast<void**>(&real_##name), 0},
+#define QOR_RUNTIME_ENTRY(type, name, ...) \
+    {#name, reinterpret_cast<void*>(&hooked_##name), reinterpret_cast<void**>(&real_##name), 0},
+// In the order of HookId.
+Hook hooks[kHookCount] = {
+    QOR_HOOKED_CALLS(QOR_WIN32_ENTRY) QOR_HOOKED_RUNTIME_CALLS(QOR_RUNTIME_ENTRY)
+    {"ReadFile", reinterpret_cast<void*>(&hooked_ReadFile), reinterpret_cast<void**>(&real_ReadFile), 0},
+    {"WriteFile", reinterpret_cast<void*>(&hooked_WriteFile), reinterpret_cast<void**>(&real_WriteFile), 0},
+};
+#undef QOR_WIN32_ENTRY
+#undef QOR_RUNTIME_ENTRY
+
+}  // namespace
+
+const char* HookName(HookId hook) { return hooks[hook].name; }
+long& HookCallCount(HookId hook) { return hooks[hook].calls; }
+
+void InstallHooks() {
+    // Every real pointer is in place before the first import points at a hook.
+    for (Hook& hook : hooks) {
+        void* real = PatchImport(hook.name, hook.hooked);
+        if (real != nullptr) *hook.real = real;
+    }
+}

@@ -1,0 +1,380 @@
+// Every call a command makes on its main paths, failed in turn. Each path is
+// run once counting its calls, then once per call with that call failing, and
+// once per ReadFile and WriteFile with that transfer short. After every run
+// the rules are checked on what the run left:
+// - it ended by itself within its bound, with 0 or 1 (never an exception code
+//   or a C runtime abort);
+// - 0 only when the work was done: the stand-in java.exe received the launch
+//   line, or standard output holds the value asked for;
+// - nothing was started after a check refused the run, and what was started
+//   received exactly the line a run without faults starts;
+// - standard error holds only the message catalogue's texts and the usage;
+// - the log holds only whole records, and every record of before is in the
+//   log or in its backup, and no end record tells of an end that did not
+//   happen;
+// - the registry is as it was.
+// The rules that cannot hold for a given call are named where they are let
+// go, with the reason.
+#include "ExpectedOutput.h"
+#include "Files.h"
+#include "InstallationKeys.h"
+#include "LogSizeLimit.h"
+#include "SampleInstallation.h"
+#include "SweepChecks.h"
+#include "Win32Owners.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <map>
+#include <sstream>
+#include <stdexcept>
+
+namespace {
+
+// What a run leaves in the log folder before it starts.
+enum class LogStart {
+    None,         // no log yet
+    Whole,        // a log of whole records
+    OverLimit,    // one byte over the limit: the run rotates it
+    TornTail,     // a record cut short by a writer that was ended
+    ForeignTail,  // someone else's last line without its line end
+};
+
+// What a run that ends with 0 has done.
+enum class Work { Launches, Prints, Nothing };
+
+struct SweepPath {
+    const char* name;
+    const char* command;
+    std::vector<std::string> arguments;
+    LogStart logStart;
+    Work work;
+};
+
+void PrintTo(const SweepPath& path, std::ostream* out) { *out << path.name; }
+
+const std::string kTornRecord = "2014/03/05 08:04:09.007 1 ..\\..\\src\\x 1 qor0101 Execution of the command ended. "
+                                "Return code=1";
+const std::string kForeignLine = "Checked by the administrator; keep this log.";
+
+// A run's bound: a run takes a fraction of a second, and a hang must fail the
+// run, not stall the sweep.
+constexpr DWORD kRunTimeLimitMs = 30000;
+
+// The hooks' report (FaultPlan.h).
+struct FaultReport {
+    long calls = 0;
+    long transfers = 0;
+    std::string injected;
+    std::map<std::string, long> callsOf;
+    std::vector<std::string> order;
+};
+
+FaultReport ParseReport(const std::string& bytes) {
+    FaultReport report;
+    std::istringstream lines(bytes);
+    std::string word;
+    while (lines >> word) {
+        if (word == "calls") {
+            lines >> report.calls;
+        } else if (word == "transfers") {
+            lines >> report.transfers;
+        } else if (word == "injected") {
+            lines >> report.injected;
+        } else if (word == "call") {
+            std::string name;
+            long count = 0;
+            lines >> name >> count;
+            report.callsOf[name] = count;
+        } else if (word == "order") {
+            std::string name;
+            while (lines >> name) report.order.push_back(name);
+        }
+    }
+    return report;
+}
+
+// The installation's values as the registry holds them, byte for byte.
+std::string RegistryBytes(const char* key, const char* name) {
+    UniqueHkey opened;
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, key, 0, KEY_READ | KEY_WOW64_64KEY, opened.put()) != ERROR_SUCCESS) return "";
+    DWORD type = 0;
+    DWORD size = 0;
+    if (RegQueryValueExA(opened.get(), name, nullptr, &type, nullptr, &size) != ERROR_SUCCESS) return "";
+    std::string data(size, '\0');
+    RegQueryValueExA(opened.get(), name, nullptr, &type, reinterpret_cast<BYTE*>(data.data()), &size);
+    return std::to_string(type) + ":" + data.substr(0, size);
+}
+
+std::string InstallationRegistry() {
+    return RegistryBytes(kRecoveryManagerKey, "InstallPath") + "|" + RegistryBytes(kModulePathKey, "PathName") + "|" +
+           RegistryBytes(kModuleVersionKey, "VersionLevel");
+}
+
+// A loop that makes one call hundreds of times makes it the same way each
+// time: the rotation copies a log one byte over the limit in 513 reads and
+// 513 writes of 2048 bytes. Of a function called more often than this in one
+// run, the first and the last kLoopEnds calls fail, and every kLoopStride-th
+// between them; every other call fails in a run of its own.
+constexpr size_t kLoopCalls = 200;
+constexpr size_t kLoopEnds = 16;
+constexpr size_t kLoopStride = 64;
+
+// Which of the calls, in the order they came, are failed.
+std::vector<bool> CallsToFail(const std::vector<std::string>& order) {
+    std::map<std::string, size_t> callsOf;
+    for (const std::string& function : order) ++callsOf[function];
+    std::map<std::string, size_t> seen;
+    std::vector<bool> fail;
+    for (const std::string& function : order) {
+        size_t nth = seen[function]++;
+        size_t all = callsOf[function];
+        fail.push_back(all <= kLoopCalls || nth < kLoopEnds || nth >= all - kLoopEnds || nth % kLoopStride == 0);
+    }
+    return fail;
+}
+
+// The 32-bit build runs emulated here, several times slower: it runs every
+// kEmulatedStride-th of the sweep's runs, each path from another offset.
+// QORTEST_SWEEP_STRIDE sets the stride on either build (1: every run).
+constexpr size_t kEmulatedStride = 7;
+
+size_t SweepStride() {
+    char value[16];
+    DWORD length = GetEnvironmentVariableA("QORTEST_SWEEP_STRIDE", value, sizeof value);
+    if (length > 0 && length < sizeof value) {
+        unsigned long stride = std::strtoul(value, nullptr, 10);
+        if (stride > 0) return stride;
+    }
+    return sizeof(void*) == 4 ? kEmulatedStride : 1;
+}
+
+class FaultSweepTest : public SampleInstallation, public ::testing::WithParamInterface<SweepPath> {
+protected:
+    std::string ReportPath() const { return Root() + "\\fault-report"; }
+
+    // The log as each run finds it.
+    std::string LogAtStart() const {
+        switch (GetParam().logStart) {
+        case LogStart::None:
+            return "";
+        case LogStart::Whole:
+            return LogOfSize(5000);
+        case LogStart::OverLimit:
+            return LogOfSize(kLogSizeLimit + 1);
+        case LogStart::TornTail:
+            return LogOfSize(5000) + kTornRecord;
+        case LogStart::ForeignTail:
+            return LogOfSize(5000) + kForeignLine;
+        }
+        return "";
+    }
+
+    // What a run must keep of it.
+    std::string LogToKeep() const {
+        return GetParam().logStart == LogStart::TornTail ? LogOfSize(5000) : LogAtStart();
+    }
+
+    void PrepareRun() const {
+        DeleteFileA(LogPath().c_str());
+        DeleteFileA(BackupPath().c_str());
+        DeleteFileA((BackupPath() + ".tmp").c_str());
+        if (GetParam().logStart != LogStart::None) WriteFileBytes(LogPath(), LogAtStart());
+        for (const char* suffix : {"", ".environment", ".log"}) DeleteFileA((JavaRecordPath() + suffix).c_str());
+        DeleteFileA(ReportPath().c_str());
+    }
+
+    struct Run {
+        bool endedInTime = false;
+        ProgramResult result;
+        FaultReport report;
+        std::vector<std::string> javaReceived;
+    };
+
+    Run RunWithPlan(const std::string& plan) const {
+        PrepareRun();
+        Environment environment = CommandEnvironment();
+        environment["QORTEST_FAULT_PLAN"] = plan;
+        environment["QORTEST_FAULT_REPORT"] = ReportPath();
+        std::vector<std::string> all{GetParam().command};
+        all.insert(all.end(), GetParam().arguments.begin(), GetParam().arguments.end());
+        Run run;
+        try {
+            RunningProgram program(ProgramPath(std::string(GetParam().command) + "-faults"), JoinCommandLine(all),
+                                   environment, Root(), kRunTimeLimitMs);
+            run.result = program.Wait();
+            run.endedInTime = true;
+        } catch (const std::runtime_error&) {
+            run.endedInTime = false;
+        }
+        run.report = ParseReport(ReadFileBytes(ReportPath()));
+        run.javaReceived = JavaReceived();
+        return run;
+    }
+
+    // The texts the command may print on standard error.
+    std::vector<std::string> AllowedErrorTexts() const {
+        std::string usage;
+        const std::string command = GetParam().command;
+        if (command == "qorgroups") usage = kQorGroupsUsage;
+        if (command == "qorprobe") usage = "Usage : qorprobe ip-address\n";
+        if (command == "qormodule") usage = "Usage : qormodule <option>\n  option : -path    Get VDL install path\n"
+                                            "           -version Get VDL version\n";
+        std::vector<std::string> texts;
+        for (const char* message : {kArgumentsIncorrect, kUnexpectedError, kMemoryAllocationFailed,
+                                    kInsufficientPermissions, kRecoveryManagerNotInstalled, kModuleNotInstalled}) {
+            texts.push_back(AsCaptured(std::string(message) + "\n"));
+            texts.push_back(message);
+        }
+        // The usage is written in one piece and its line end in another.
+        texts.push_back(AsCaptured(usage));
+        if (!usage.empty() && usage.back() == '\n') usage.pop_back();
+        texts.push_back(AsCaptured(usage));
+        return texts;
+    }
+
+    // What standard output holds after a run that printed its value.
+    std::string PrintedValue() const {
+        return AsCaptured((GetParam().arguments[0] == "-path" ? ModuleDir() : std::string(kSampleVersion)) + "\n");
+    }
+
+    // The rules a run broke, one text each.
+    std::vector<std::string> BrokenRules(const Run& run, const Run& clean, const std::string& registry) const {
+        std::vector<std::string> broken;
+        if (!run.endedInTime) {
+            broken.push_back("did not end within " + std::to_string(kRunTimeLimitMs / 1000) + " s");
+            return broken;
+        }
+        const ProgramResult& result = run.result;
+        if (result.exitCode != 0 && result.exitCode != 1) {
+            char code[16];
+            std::snprintf(code, sizeof code, "0x%08lX", static_cast<unsigned long>(result.exitCode));
+            broken.push_back(std::string("ended with ") + code);
+        }
+        const bool started = !run.javaReceived.empty();
+        if (result.exitCode == 0) {
+            switch (GetParam().work) {
+            case Work::Launches:
+                if (!started) broken.push_back("ended with 0, but started nothing");
+                break;
+            case Work::Prints:
+                if (result.out != PrintedValue()) broken.push_back("ended with 0, but printed \"" + result.out + "\"");
+                break;
+            case Work::Nothing:
+                broken.push_back("ended with 0 for a line that must be refused");
+                break;
+            }
+        }
+        if (started) {
+            if (run.javaReceived[0] != clean.javaReceived.at(0)) {
+                broken.push_back("started java.exe with another line: " + run.javaReceived[0]);
+            }
+            for (const char* refusal : {kArgumentsIncorrect, kInsufficientPermissions, kRecoveryManagerNotInstalled,
+                                        kModuleNotInstalled}) {
+                if (result.err.find(refusal) != std::string::npos) {
+                    broken.push_back(std::string("started java.exe after a check refused the run: ") + refusal);
+                }
+            }
+        }
+        std::string stray = StrayErrorText(result.err, AllowedErrorTexts());
+        if (!stray.empty()) broken.push_back(stray);
+        std::string records =
+            LostOrBrokenRecords(LogAtStart(), LogToKeep(), GetParam().logStart == LogStart::ForeignTail, ReadLog(),
+                                ReadFileBytes(BackupPath()));
+        if (!records.empty()) broken.push_back(records);
+        // The stand-in ends with 0 and the commands with 0 or 1: any other
+        // code in an end record tells of an end that did not happen.
+        const std::string log = ReadLog();
+        // A line without its line end is no record (the torn tail of before
+        // the run, which a run may have to leave): the rule above sees to it.
+        for (size_t at = log.find(kEnded); at != std::string::npos; at = log.find(kEnded, at + 1)) {
+            size_t code = at + std::strlen(kEnded);
+            size_t lineEnd = log.find("\r\n", code);
+            if (lineEnd == std::string::npos) continue;
+            std::string value = log.substr(code, lineEnd - code);
+            if (value != "0" && value != "1") broken.push_back("an end record with the code " + value);
+        }
+        if (InstallationRegistry() != registry) broken.push_back("the registry changed");
+        return broken;
+    }
+};
+
+TEST_P(FaultSweepTest, EveryFailedCallKeepsTheRules) {
+    const std::string registry = InstallationRegistry();
+
+    // The run without faults: it keeps the rules, and its call count is what
+    // the sweep goes through.
+    Run clean = RunWithPlan("count");
+    ASSERT_TRUE(clean.endedInTime);
+    ASSERT_EQ(clean.result.exitCode, GetParam().work == Work::Nothing ? 1u : 0u) << clean.result.err;
+    if (GetParam().work == Work::Launches) {
+        ASSERT_FALSE(clean.javaReceived.empty());
+    }
+    {
+        std::vector<std::string> broken = BrokenRules(clean, clean, registry);
+        ASSERT_TRUE(broken.empty()) << "the run without faults: " << broken[0];
+    }
+    const FaultReport& counted = clean.report;
+    ASSERT_GT(counted.calls, 0) << "the hooks counted no call";
+
+    std::vector<std::string> plans;
+    std::vector<std::string> transfers;  // the function of each transfer
+    for (const std::string& function : counted.order) {
+        if (function == "ReadFile" || function == "WriteFile") transfers.push_back(function);
+    }
+    const std::vector<bool> failed = CallsToFail(counted.order);
+    const std::vector<bool> shortened = CallsToFail(transfers);
+    const size_t stride = SweepStride();
+    const size_t offset = std::hash<std::string>{}(GetParam().name) % stride;
+    for (size_t call = 0; call < failed.size(); ++call) {
+        if (failed[call] && call % stride == offset) plans.push_back("fail:" + std::to_string(call + 1));
+    }
+    for (size_t transfer = 0; transfer < shortened.size(); ++transfer) {
+        if (shortened[transfer] && transfer % stride == offset) {
+            plans.push_back("short:" + std::to_string(transfer + 1));
+        }
+    }
+
+    long faultsMet = 0;
+    for (size_t index = 0; index < plans.size(); ++index) {
+        const std::string& plan = plans[index];
+        Run run = RunWithPlan(plan);
+        if (!run.report.injected.empty()) ++faultsMet;
+        // The function of a failed call, from the run without faults: a run
+        // that crashed reports nothing of its own.
+        const bool isShort = plan.compare(0, 6, "short:") == 0;
+        const size_t number = std::stoul(plan.substr(plan.find(':') + 1)) - 1;
+        const std::string function = isShort ? transfers.at(number) : counted.order.at(number);
+        for (const std::string& rule : BrokenRules(run, clean, registry)) {
+            ADD_FAILURE() << plan << " (" << function << (run.report.injected.empty() ? ", no report" : "")
+                          << "): " << rule << "\n  exit " << run.result.exitCode << ", stderr \"" << run.result.err
+                          << "\"";
+        }
+    }
+
+    std::printf("[ sweep    ] %s: %zu functions, %ld calls (%ld transfers), %zu injected runs (every %zu), %ld faults met\n",
+                GetParam().name, counted.callsOf.size(), counted.calls, counted.transfers, plans.size(), stride,
+                faultsMet);
+    EXPECT_EQ(faultsMet, static_cast<long>(plans.size())) << "runs whose fault never came";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, FaultSweepTest,
+    ::testing::Values(
+        SweepPath{"QorGroupsQuery", "qorgroups", {"query"}, LogStart::Whole, Work::Launches},
+        SweepPath{"QorGroupsAddNoTest", "qorgroups", {"add", "-cg", "GRP1", "-notest"}, LogStart::None,
+                  Work::Launches},
+        SweepPath{"QorProbeOneAddress", "qorprobe", {"192.0.2.1"}, LogStart::Whole, Work::Launches},
+        SweepPath{"QorModulePath", "qormodule", {"-path"}, LogStart::Whole, Work::Prints},
+        SweepPath{"QorModuleVersion", "qormodule", {"-version"}, LogStart::None, Work::Prints},
+        SweepPath{"RotatesTheLog", "qormodule", {"-version"}, LogStart::OverLimit, Work::Prints},
+        SweepPath{"AfterATornTail", "qormodule", {"-path"}, LogStart::TornTail, Work::Prints},
+        SweepPath{"AfterAForeignLastLine", "qormodule", {"-path"}, LogStart::ForeignTail, Work::Prints},
+        SweepPath{"RefusedLine", "qorgroups", {"add", "-cg"}, LogStart::Whole, Work::Nothing}),
+    [](const ::testing::TestParamInfo<SweepPath>& info) { return std::string(info.param.name); });
+
+}  // namespace
