@@ -32,8 +32,9 @@ check_hardening() {
   fi
 }
 
+# header_number <field> <objdump -p output>: a header field's value, as 0x...
 header_number() {
-  sed -n "s/^$1[[:space:]]\{1,\}\(0x\)\{0,1\}\([0-9a-f]\{1,\}\).*/0x\2/p" <<<"$2"
+  sed -n "s/^$1[[:space:]]\{1,\}\(0x\)\{0,1\}\([0-9a-f]\{1,\}\).*/0x\2/p" <<<"$2" | head -n 1
 }
 
 check_layout_flags() {
