@@ -97,9 +97,10 @@ check_sections() {
 }
 
 # Symbols are stripped, so the signs are in the code and the imports: the
-# functions' guard checks (stack_guard_checks.awk) and libssp's start-up
-# code, which seeds the guard with random bytes from CryptGenRandom; without
-# it every run would use one fixed guard.
+# functions' guard checks (stack_guard_checks.awk), and the two ways the
+# guard gets random bytes at start (without them every run would use one
+# fixed guard): our seed's RtlGenRandom (SystemFunction036), and libssp's
+# CryptGenRandom should that fail.
 check_stack_protection() {
   local exe=$1 headers=$2 disassembly=$3
   local checks routine
@@ -107,8 +108,11 @@ check_stack_protection() {
   if ((checks < MINIMUM_GUARD_CHECKS)); then
     fail "$exe: $checks function(s) check a stack guard before they return, fewer than $MINIMUM_GUARD_CHECKS: built without -fstack-protector-strong?"
   fi
-  grep -Eq '^[[:space:]]+[0-9a-f]+[[:space:]]+[0-9]+[[:space:]]+CryptGenRandom$' <<<"$headers" ||
-    fail "$exe: imports no CryptGenRandom, so nothing gives its stack guard a random value at start"
+  local seed
+  for seed in SystemFunction036 CryptGenRandom; do
+    grep -Eq "^[[:space:]]+[0-9a-f]+[[:space:]]+[0-9]+[[:space:]]+$seed\$" <<<"$headers" ||
+      fail "$exe: imports no $seed, one of the calls that give its stack guard a random value at start"
+  done
 }
 
 # A 32-bit image that declares NO_SEH must install no handler: the code must
