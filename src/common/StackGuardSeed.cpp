@@ -1,8 +1,8 @@
 // Gives the stack protector's guard its random value at start-up, before any
 // other constructor runs. libssp's own start-up code would do it through
-// CryptAcquireContext, which loads a cryptographic provider DLL and made
-// every start of a command take about half as long again; RtlGenRandom comes
-// with advapi32, which every command imports anyway. libssp's code sees the
+// CryptAcquireContext, which loads a cryptographic provider DLL: a start of a
+// command took 1.3 to 2.1 times as long under Wine. RtlGenRandom comes with
+// advapi32, which every command imports anyway. libssp's code sees the
 // guard set and leaves it; should RtlGenRandom fail, the guard stays zero
 // and libssp fills it its own way.
 //
