@@ -44,6 +44,10 @@ PARTS = [
      "files": ["libgcc.a", "libgcc_eh.a", "crtbegin.o", "crtend.o"], "supplier": GCC,
      "runtime_exception": " - libgcc (",
      "description": "GCC's low-level runtime: arithmetic helpers, stack probes, exception unwinding, start-up code"},
+    {"name": "libssp", "package": r"gcc-mingw-w64-(?:i686|x86-64)-posix",
+     "files": ["libssp.a", "libssp_nonshared.a"], "supplier": GCC, "runtime_exception": " - libssp\n",
+     "description": "GCC's stack protection runtime: the stack guard, given a random value at start-up, and the "
+                    "stop of a program whose guard or buffer size check failed"},
     {"name": "libstdc++", "package": r"g\+\+-mingw-w64-(?:i686|x86-64)-posix",
      "files": ["libstdc++.a"], "supplier": GCC, "runtime_exception": " - libstdc++-v3",
      "description": "GCC's C++ standard library"},

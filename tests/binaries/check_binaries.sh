@@ -3,8 +3,11 @@
 #
 # What an administrator's host needs of each program: only DLLs that every
 # Windows has, a console program of the right machine, the manifest that asks
-# for elevation and a version resource; and no way to fail a call on purpose.
+# for elevation and a version resource; what a security review of the image
+# asks (hardening.sh); and no way to fail a call on purpose.
 set -uo pipefail
+
+source "$(dirname "${BASH_SOURCE[0]}")/hardening.sh"
 
 x86_dir=$1
 x64_dir=$2
@@ -66,6 +69,8 @@ check_program() {
       fail "$exe imports $dll"
     fi
   done < <(sed -n 's/^[[:space:]]*DLL Name: //p' <<<"$headers")
+
+  check_hardening "$arch" "$exe" "$headers"
 
   local resources
   resources=$(mktemp)

@@ -219,10 +219,32 @@ class LinkedComponentsTest(unittest.TestCase):
         cases = [("/usr/i686-w64-mingw32/lib/libpthread.a", "mingw-w64-i686-dev", "winpthreads"),
                  ("/usr/i686-w64-mingw32/lib/libmingwex.a", "mingw-w64-i686-dev", "mingw-w64-crt"),
                  ("/usr/lib/gcc/i686-w64-mingw32/12-posix/crtend.o", "gcc-mingw-w64-i686-posix", "libgcc"),
+                 ("/usr/lib/gcc/i686-w64-mingw32/12-posix/libssp.a", "gcc-mingw-w64-i686-posix", "libssp"),
                  ("/usr/lib/gcc/x86_64-w64-mingw32/12-posix/libstdc++.a", "g++-mingw-w64-x86-64-posix", "libstdc++")]
         for path, package, part in cases:
             with self.subTest(path=path):
                 self.assertEqual(linked_components.part_of(path, package)["name"], part)
+
+    def test_gcc_libraries_must_be_listed_under_the_runtime_library_exception(self):
+        exception = ("GCC RUNTIME LIBRARY EXCEPTION\n\nThe exception's text, ending with the\n"
+                     "requirements of the license of GCC.\n")
+        listing = "The following runtime libraries are licensed under the exception:\n\n - libgcc (libgcc/)\n"
+        cases = [(" - libssp\n - libstdc++-v3\n", True),
+                 (" - libssp (only its headers)\n", False),
+                 (" - libsspx\n", False),
+                 ("", False)]
+        for listed, accepted in cases:
+            with self.subTest(listed=listed), tempfile.TemporaryDirectory() as folder:
+                component = {"name": "libssp", "linked": [{"file": "libssp.a", "member": "ssp.o"}],
+                             "copyright_file": written(folder, "copyright", listing + listed + "\n" + exception)}
+                if accepted:
+                    terms = linked_components.runtime_exception_terms(component, " - libssp\n")
+                    self.assertEqual(terms["license_expression"], linked_components.RUNTIME_EXCEPTION)
+                    self.assertEqual(terms["exception_text"], exception.rstrip("\n"))
+                else:
+                    with self.assertRaisesRegex(SystemExit, "no longer says that the runtime library exception "
+                                                            "covers libssp"):
+                        linked_components.runtime_exception_terms(component, " - libssp\n")
 
     def test_sources_under_copyleft_terms_stop_the_release(self):
         # The lesser licence stops it as well: mingw-w64's copyright file has

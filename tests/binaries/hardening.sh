@@ -1,0 +1,129 @@
+# The checks a Windows security review makes of a program's image, sourced by
+# check_binaries.sh (which gives fail()): address space layout randomisation
+# with the relocations it needs, no-execute data, stack protection seeded at
+# start, on 32-bit a declared absence of exception handlers with none
+# installed by the code, and sections neither both writable and executable
+# nor writable and shared between processes.
+
+readonly IMAGE_FILE_RELOCS_STRIPPED=0x0001
+readonly IMAGE_DLLCHARACTERISTICS_HIGH_ENTROPY_VA=0x0020
+readonly IMAGE_DLLCHARACTERISTICS_DYNAMIC_BASE=0x0040
+readonly IMAGE_DLLCHARACTERISTICS_NX_COMPAT=0x0100
+readonly IMAGE_DLLCHARACTERISTICS_NO_SEH=0x0400
+readonly IMAGE_SCN_MEM_SHARED=0x10000000
+readonly IMAGE_SCN_MEM_EXECUTE=0x20000000
+readonly IMAGE_SCN_MEM_WRITE=0x80000000
+# A program built with the stack protector has 20 to 31 guard checks; one
+# built without it has none. Fewer than this means most functions lost it.
+readonly MINIMUM_GUARD_CHECKS=10
+
+# check_hardening <arch> <exe> <objdump -p output>
+check_hardening() {
+  local arch=$1 exe=$2 headers=$3
+  local objdump disassembly
+  objdump=$(objdump_for "$arch")
+  disassembly=$("$objdump" -d --no-show-raw-insn "$exe")
+
+  check_layout_flags "$arch" "$exe" "$headers"
+  check_sections "$exe" "$headers"
+  check_stack_protection "$exe" "$headers" "$disassembly"
+  if [ "$arch" = x86 ]; then
+    check_no_exception_handlers "$exe" "$headers" "$disassembly"
+  fi
+}
+
+# header_number <field> <objdump -p output>: a header field's value, as 0x...
+header_number() {
+  sed -n "s/^$1[[:space:]]\{1,\}\(0x\)\{0,1\}\([0-9a-f]\{1,\}\).*/0x\2/p" <<<"$2" | head -n 1
+}
+
+check_layout_flags() {
+  local arch=$1 exe=$2 headers=$3
+  local dll_characteristics characteristics relocations
+  dll_characteristics=$(header_number DllCharacteristics "$headers")
+  characteristics=$(header_number Characteristics "$headers")
+  relocations=$(sed -n 's/^Entry 5 [0-9a-f]\{1,\} \([0-9a-f]\{1,\}\) Base Relocation Directory.*/0x\1/p' <<<"$headers")
+
+  ((dll_characteristics & IMAGE_DLLCHARACTERISTICS_DYNAMIC_BASE)) ||
+    fail "$exe: no DYNAMIC_BASE, Windows loads it at a fixed address"
+  if [ -z "$relocations" ] || ((relocations == 0)) || ((characteristics & IMAGE_FILE_RELOCS_STRIPPED)); then
+    fail "$exe: no relocation table, so it cannot be moved to a random address"
+  fi
+  ((dll_characteristics & IMAGE_DLLCHARACTERISTICS_NX_COMPAT)) ||
+    fail "$exe: no NX_COMPAT, its data may run as code"
+  if [ "$arch" = x64 ]; then
+    ((dll_characteristics & IMAGE_DLLCHARACTERISTICS_HIGH_ENTROPY_VA)) ||
+      fail "$exe: no HIGH_ENTROPY_VA, its random addresses use only 32 bits"
+  fi
+}
+
+# The section table as it stands in the file, one section a line: name,
+# virtual address, virtual size, characteristics. objdump's section flags
+# leave out some of the characteristics (sharing among them).
+section_table() {
+  local exe=$1 pe optional count table index entry
+  pe=$(file_number "$exe" 60 4)
+  count=$(file_number "$exe" $((pe + 6)) 2)
+  optional=$(file_number "$exe" $((pe + 20)) 2)
+  table=$((pe + 24 + optional))
+  for ((index = 0; index < count; index++)); do
+    entry=$((table + 40 * index))
+    printf '%s %d %d %d\n' "$(dd if="$exe" bs=1 skip="$entry" count=8 status=none | tr -d '\0')" \
+      "$(file_number "$exe" $((entry + 12)) 4)" "$(file_number "$exe" $((entry + 8)) 4)" \
+      "$(file_number "$exe" $((entry + 36)) 4)"
+  done
+}
+
+# file_number <file> <offset> <size>: an unsigned little-endian number.
+file_number() {
+  od -An -t u"$3" -j "$2" -N "$3" --endian=little "$1" | tr -d ' '
+}
+
+check_sections() {
+  local exe=$1 headers=$2
+  local imports name address size flags
+  imports=$(sed -n 's/^Entry 1 \([0-9a-f]\{1,\}\) [0-9a-f]\{1,\} Import Directory.*/0x\1/p' <<<"$headers")
+  while read -r name address size flags; do
+    if ((flags & IMAGE_SCN_MEM_WRITE && flags & IMAGE_SCN_MEM_EXECUTE)); then
+      fail "$exe: section $name is both writable and executable"
+    fi
+    if ((flags & IMAGE_SCN_MEM_WRITE && flags & IMAGE_SCN_MEM_SHARED)); then
+      fail "$exe: section $name is writable and shared by every process that loads the program"
+    fi
+    if [ -n "$imports" ] && ((imports >= address && imports < address + size && flags & IMAGE_SCN_MEM_EXECUTE)); then
+      fail "$exe: its import tables lie in the executable section $name"
+    fi
+  done < <(section_table "$exe")
+}
+
+# Symbols are stripped, so the signs are in the code and the imports: the
+# functions' guard checks (stack_guard_checks.awk), and the two ways the
+# guard gets random bytes at start (without them every run would use one
+# fixed guard): our seed's RtlGenRandom (SystemFunction036), and libssp's
+# CryptGenRandom should that fail.
+check_stack_protection() {
+  local exe=$1 headers=$2 disassembly=$3
+  local checks routine
+  read -r checks routine < <(awk -f "$(dirname "${BASH_SOURCE[0]}")/stack_guard_checks.awk" <<<"$disassembly")
+  if ((checks < MINIMUM_GUARD_CHECKS)); then
+    fail "$exe: $checks function(s) check a stack guard before they return, fewer than $MINIMUM_GUARD_CHECKS: built without -fstack-protector-strong?"
+  fi
+  local seed
+  for seed in SystemFunction036 CryptGenRandom; do
+    grep -Eq "^[[:space:]]+[0-9a-f]+[[:space:]]+[0-9]+[[:space:]]+$seed\$" <<<"$headers" ||
+      fail "$exe: imports no $seed, one of the calls that give its stack guard a random value at start"
+  done
+}
+
+# A 32-bit image that declares NO_SEH must install no handler: the code must
+# never write the head of the thread's handler chain, the first field of its
+# information block at fs:0. Any write through fs counts.
+check_no_exception_handlers() {
+  local exe=$1 headers=$2 disassembly=$3
+  local dll_characteristics writes
+  dll_characteristics=$(header_number DllCharacteristics "$headers")
+  ((dll_characteristics & IMAGE_DLLCHARACTERISTICS_NO_SEH)) ||
+    fail "$exe: no NO_SEH; without it, or a table of safe handlers (which GNU ld cannot write), Windows runs any handler address found on the stack"
+  writes=$(grep -E '^ *[0-9a-f]+:[[:space:]]+([a-z]+ +[^ ]*,%fs:[^ ,]*|(pop|inc|dec|not|neg|set|xchg)[a-z]* +[^ ]*%fs:[^ ]*)( |$)' <<<"$disassembly")
+  [ -z "$writes" ] || fail "$exe: its code writes through fs, where a thread's exception handler chain starts:"$'\n'"$writes"
+}
