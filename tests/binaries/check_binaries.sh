@@ -8,7 +8,7 @@ set -uo pipefail
 
 x86_dir=$1
 x64_dir=$2
-programs=(qorgroups qorprobe qormodule)
+programs=(qorgroups qorprobe qormodule qorcheck)
 allowed_dlls="kernel32.dll advapi32.dll msvcrt.dll user32.dll"
 failures=0
 

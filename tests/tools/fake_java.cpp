@@ -4,7 +4,8 @@
 // exits with the code that QORTEST_JAVA_EXIT gives (0 when unset). Beside
 // that record it leaves what it found when it started: its environment block
 // ("<record>.environment") and, when QORTEST_JAVA_LOG names the command log,
-// the log's bytes ("<record>.log").
+// the log's bytes ("<record>.log"), and the full path it was started from
+// ("<record>.program").
 //
 // Given to RunThroughInterpreter as the interpreter, or copied under another
 // name, it records the command line it was started with the same way.
@@ -55,6 +56,11 @@ int main(int argc, char** argv) {
         const char* logPath = std::getenv("QORTEST_JAVA_LOG");
         if (logPath != nullptr && *logPath != '\0') CopySharedFile(logPath, std::string(recordPath) + ".log");
         RecordEnvironment(std::string(recordPath) + ".environment");
+        char program[MAX_PATH];
+        DWORD programLength = GetModuleFileNameA(nullptr, program, sizeof program);
+        if (programLength > 0 && programLength < sizeof program) {
+            WriteBytes(std::string(recordPath) + ".program", program, programLength);
+        }
 
         std::string received = GetCommandLineA();
         received.push_back('\0');
