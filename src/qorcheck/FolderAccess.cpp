@@ -27,11 +27,11 @@ bool IsOtherUser(PSID sid) {
 
 }  // namespace
 
-FolderWriters WhoMayWriteFolder(const std::string& folder, DWORD* error) {
+FolderWriters WhoMayWriteFolder(const std::wstring& folder, DWORD* error) {
     PACL list = nullptr;
     PSECURITY_DESCRIPTOR descriptor = nullptr;
-    DWORD status = GetNamedSecurityInfoA(folder.c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr,
-                                         &list, nullptr, &descriptor);
+    DWORD status = GetNamedSecurityInfoW(folder.c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr,
+                                         nullptr, &list, nullptr, &descriptor);
     if (status != ERROR_SUCCESS) {
         *error = status;
         return FolderWriters::Unknown;

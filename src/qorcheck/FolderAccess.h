@@ -13,4 +13,4 @@
 enum class FolderWriters { AdministratorsOnly, OtherUsers, Unknown };
 
 // Unknown with the error in `*error` when the list cannot be read.
-FolderWriters WhoMayWriteFolder(const std::string& folder, DWORD* error);
+FolderWriters WhoMayWriteFolder(const std::wstring& folder, DWORD* error);

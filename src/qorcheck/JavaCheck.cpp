@@ -1,7 +1,7 @@
 #include "HostChecks.h"
 
 #include "CheckMessages.h"
-#include "FileSystem.h"
+#include "ExactArguments.h"
 #include "FolderAccess.h"
 #include "ProcessWordSize.h"
 #include "ProgramFile.h"
@@ -11,9 +11,24 @@ using CheckMessages::Format;
 
 namespace {
 
-constexpr char kJava[] = "java.exe";
+constexpr wchar_t kJava[] = L"java.exe";
 
-std::string DescribeMachine(const std::string& path) {
+// A path as this program prints it, in the ANSI code page; a character the
+// code page cannot hold shows as "?", never as a look-alike.
+std::string Printable(const std::wstring& text) {
+    std::optional<std::string> exact = ExactConversion(text, GetACP());
+    if (exact) return *exact;
+    int size = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, text.data(), static_cast<int>(text.size()), nullptr,
+                                   0, nullptr, nullptr);
+    std::string printable(size > 0 ? static_cast<size_t>(size) : 0, '\0');
+    WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, text.data(), static_cast<int>(text.size()), printable.data(),
+                        size, nullptr, nullptr);
+    return printable;
+}
+
+std::wstring FolderOf(const std::wstring& path) { return path.substr(0, path.rfind(L'\\')); }
+
+std::string DescribeMachine(const std::wstring& path) {
     std::optional<WORD> machine = ProgramMachine(path);
     if (!machine) return CheckMessages::kNotAProgram;
     if (*machine == IMAGE_FILE_MACHINE_I386) return CheckMessages::kProgram32;
@@ -21,24 +36,25 @@ std::string DescribeMachine(const std::string& path) {
     return Format(CheckMessages::kProgramOther, static_cast<unsigned>(*machine));
 }
 
-std::string DescribeVersion(const std::string& path) {
+std::string DescribeVersion(const std::wstring& path) {
     std::optional<FileVersion> version = ProgramFileVersion(path);
     if (!version) return CheckMessages::kNoFileVersion;
     return Format(CheckMessages::kFileVersion, version->parts[0], version->parts[1], version->parts[2],
                   version->parts[3]);
 }
 
-void CheckFolderWriters(const std::string& folder, CheckResult* result) {
+void CheckFolderWriters(const std::wstring& folder, CheckResult* result) {
     DWORD error = ERROR_SUCCESS;
     switch (WhoMayWriteFolder(folder, &error)) {
     case FolderWriters::AdministratorsOnly:
         break;
     case FolderWriters::OtherUsers:
-        result->Add(Verdict::Warn, Format(CheckMessages::kJavaFolderWritable, folder.c_str()));
+        result->Add(Verdict::Warn, Format(CheckMessages::kJavaFolderWritable, Printable(folder).c_str()));
         break;
     case FolderWriters::Unknown:
         result->Add(Verdict::Warn,
-                    Format(CheckMessages::kJavaFolderUnreadable, folder.c_str(), static_cast<unsigned long>(error)));
+                    Format(CheckMessages::kJavaFolderUnreadable, Printable(folder).c_str(),
+                           static_cast<unsigned long>(error)));
         break;
     }
 }
@@ -47,13 +63,13 @@ void CheckFolderWriters(const std::string& folder, CheckResult* result) {
 
 CheckResult CheckJava() {
     CheckResult result;
-    std::string searchPath = ProcessSearchPath();
+    std::wstring searchPath = ProcessSearchPath();
     ProgramSearch search = SearchProgram(searchPath, kJava);
-    for (const std::string& folder : search.foldersMet) {
-        result.Add(Verdict::Ok, Format(CheckMessages::kJavaFolderPassedOver, folder.c_str()));
+    for (const std::wstring& folder : search.foldersMet) {
+        result.Add(Verdict::Ok, Format(CheckMessages::kJavaFolderPassedOver, Printable(folder).c_str()));
     }
     if (!search.found.empty()) {
-        result.Add(Verdict::Ok, Format(CheckMessages::kJavaFound, search.found.c_str(),
+        result.Add(Verdict::Ok, Format(CheckMessages::kJavaFound, Printable(search.found).c_str(),
                                        DescribeMachine(search.found).c_str(), DescribeVersion(search.found).c_str()));
         CheckFolderWriters(FolderOf(search.found), &result);
         return result;
@@ -64,7 +80,7 @@ CheckResult CheckJava() {
         RedirectionOff off;
         ProgramSearch unredirected = SearchProgram(searchPath, kJava);
         if (!unredirected.found.empty()) {
-            result.Add(Verdict::Fail, Format(CheckMessages::kJavaOnlyInSystem32, unredirected.found.c_str(),
+            result.Add(Verdict::Fail, Format(CheckMessages::kJavaOnlyInSystem32, Printable(unredirected.found).c_str(),
                                              DescribeMachine(unredirected.found).c_str()));
             return result;
         }

@@ -18,8 +18,8 @@ bool ReadAt(HANDLE file, LONG offset, void* buffer, DWORD size) {
 
 }  // namespace
 
-std::optional<WORD> ProgramMachine(const std::string& path) {
-    UniqueFile file(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+std::optional<WORD> ProgramMachine(const std::wstring& path) {
+    UniqueFile file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                 nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file.valid()) return std::nullopt;
     char dosMagic[2];
@@ -38,10 +38,10 @@ std::optional<WORD> ProgramMachine(const std::string& path) {
     return machine;
 }
 
-std::optional<FileVersion> ProgramFileVersion(const std::string& path) {
+std::optional<FileVersion> ProgramFileVersion(const std::wstring& path) {
     // Mapped as data: nothing of it runs, and a program of the other word
     // size maps as well.
-    UniqueModule image(LoadLibraryExA(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE));
+    UniqueModule image(LoadLibraryExW(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE));
     if (!image.valid()) return std::nullopt;
     HRSRC found = FindResourceA(image.get(), MAKEINTRESOURCEA(VS_VERSION_INFO), MAKEINTRESOURCEA(16));
     if (found == nullptr) return std::nullopt;

@@ -9,11 +9,11 @@
 
 // IMAGE_FILE_MACHINE_I386, IMAGE_FILE_MACHINE_AMD64, ...; nothing for a file
 // that is no Windows program.
-std::optional<WORD> ProgramMachine(const std::string& path);
+std::optional<WORD> ProgramMachine(const std::wstring& path);
 
 struct FileVersion {
     WORD parts[4];
 };
 
 // The fixed file version of the version resource; nothing when it has none.
-std::optional<FileVersion> ProgramFileVersion(const std::string& path);
+std::optional<FileVersion> ProgramFileVersion(const std::wstring& path);

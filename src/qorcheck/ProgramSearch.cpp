@@ -1,51 +1,58 @@
 #include "ProgramSearch.h"
 
-#include "FileSystem.h"
-
 #include <windows.h>
 
 namespace {
 
-std::string FullPath(const std::string& path) {
-    DWORD length = GetFullPathNameA(path.c_str(), 0, nullptr, nullptr);
+std::wstring FullPath(const std::wstring& path) {
+    DWORD length = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
     if (length == 0) return path;
-    std::string full(length, '\0');
-    length = GetFullPathNameA(path.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+    std::wstring full(length, L'\0');
+    length = GetFullPathNameW(path.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
     if (length == 0 || length >= full.size()) return path;
     full.resize(length);
     return full;
 }
 
+DWORD AttributesOf(const std::wstring& path) { return GetFileAttributesW(path.c_str()); }
+
 }  // namespace
 
-ProgramSearch SearchProgram(const std::string& searchPath, const std::string& name) {
+ProgramSearch SearchProgram(const std::wstring& searchPath, const std::wstring& name) {
     ProgramSearch search;
-    size_t start = 0;
-    while (start <= searchPath.size()) {
-        size_t end = searchPath.find(';', start);
-        if (end == std::string::npos) end = searchPath.size();
-        std::string entry;
-        for (size_t at = start; at < end; ++at) {
-            if (searchPath[at] != '"') entry.push_back(searchPath[at]);
+    size_t at = 0;
+    while (at <= searchPath.size()) {
+        // A semicolon between quotes belongs to the folder's name; the
+        // quotes themselves are no part of it.
+        std::wstring entry;
+        bool quoted = false;
+        for (; at < searchPath.size() && (quoted || searchPath[at] != L';'); ++at) {
+            if (searchPath[at] == L'"') {
+                quoted = !quoted;
+            } else {
+                entry.push_back(searchPath[at]);
+            }
         }
-        start = end + 1;
+        ++at;
         if (entry.empty()) continue;
-        if (entry.back() != '\\' && entry.back() != '/') entry.push_back('\\');
-        std::string candidate = FullPath(entry + name);
-        if (IsExistingFile(candidate)) {
+        if (entry.back() != L'\\' && entry.back() != L'/') entry.push_back(L'\\');
+        std::wstring candidate = FullPath(entry + name);
+        DWORD attributes = AttributesOf(candidate);
+        if (attributes == INVALID_FILE_ATTRIBUTES) continue;
+        if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
             search.found = candidate;
             return search;
         }
-        if (IsExistingFolder(candidate)) search.foldersMet.push_back(candidate);
+        search.foldersMet.push_back(candidate);
     }
     return search;
 }
 
-std::string ProcessSearchPath() {
-    DWORD size = GetEnvironmentVariableA("PATH", nullptr, 0);
+std::wstring ProcessSearchPath() {
+    DWORD size = GetEnvironmentVariableW(L"PATH", nullptr, 0);
     if (size == 0) return {};
-    std::string path(size, '\0');
-    DWORD length = GetEnvironmentVariableA("PATH", path.data(), size);
+    std::wstring path(size, L'\0');
+    DWORD length = GetEnvironmentVariableW(L"PATH", path.data(), size);
     if (length == 0 || length >= size) return {};
     path.resize(length);
     return path;
