@@ -2,7 +2,9 @@
 
 #include "InstallationKeys.h"
 
-InstallationValue ReadRecoveryManagerInstallPath() { return ReadInstallationValue(kRecoveryManagerKey, "InstallPath", 4); }
+InstallationValue ReadRecoveryManagerInstallPath() {
+    return ReadInstallationValue(kRecoveryManagerKey, "InstallPath", 4);
+}
 
 InstallationValue ReadModulePathName() { return ReadInstallationValue(kModulePathKey, "PathName", 3); }
 

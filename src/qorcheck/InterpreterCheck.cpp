@@ -41,9 +41,11 @@ CheckResult CheckInterpreter() {
     }
     // Looked at through the redirector, as CreateProcessA will find it.
     if (!IsExistingFile(interpreter)) {
-        result.Add(Verdict::Fail, Format(CheckMessages::kInterpreterMissing, interpreter.c_str(), unexpected.c_str()));
+        result.Add(Verdict::Fail,
+                   Format(CheckMessages::kInterpreterMissing, interpreter.c_str(), unexpected.c_str()));
     } else {
-        const char* format = IsRedirectedProcess() ? CheckMessages::kRedirectedInterpreter : CheckMessages::kInterpreter;
+        const char* format =
+            IsRedirectedProcess() ? CheckMessages::kRedirectedInterpreter : CheckMessages::kInterpreter;
         result.Add(Verdict::Ok, Format(format, interpreter.c_str()));
     }
     NoteAutoRun(HKEY_LOCAL_MACHINE, CheckMessages::kMachineHive, &result);

@@ -41,7 +41,8 @@ std::optional<WORD> ProgramMachine(const std::wstring& path) {
 std::optional<FileVersion> ProgramFileVersion(const std::wstring& path) {
     // Mapped as data: nothing of it runs, and a program of the other word
     // size maps as well.
-    UniqueModule image(LoadLibraryExW(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE));
+    UniqueModule image(
+        LoadLibraryExW(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE));
     if (!image.valid()) return std::nullopt;
     HRSRC found = FindResourceA(image.get(), MAKEINTRESOURCEA(VS_VERSION_INFO), MAKEINTRESOURCEA(16));
     if (found == nullptr) return std::nullopt;

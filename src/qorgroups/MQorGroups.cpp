@@ -36,7 +36,8 @@ int CopyGroupCommand(int argc, char** argv) {
 
 std::string CopyGroupLaunchLine(const InstallationDirectories& directories, const CopyGroupRequest& request) {
     LaunchLine line{AdapterClassPath(directories),
-                    "-Dcom.velcora.aldren.qvx.vdl.sysprop=" + QuoteArgument(ModulePropertiesPath(directories.moduleDir)),
+                    "-Dcom.velcora.aldren.qvx.vdl.sysprop=" +
+                        QuoteArgument(ModulePropertiesPath(directories.moduleDir)),
                     kCopyGroupClass,
                     {directories.adapterDir, directories.moduleDir + "\\", "", request.subCommand, request.option,
                      request.groupName, request.suboption}};

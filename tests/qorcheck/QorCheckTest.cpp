@@ -170,6 +170,15 @@ protected:
     }
     std::string JavaStartedFrom() const { return ReadFileBytes(JavaRecordPath() + ".program"); }
 
+    // qorgroups in the same state: the interpreter finds no java.exe, and
+    // its 9009 is in the log.
+    void ExpectQueryFindsNoJava(const Environment& environment) const {
+        ProgramResult query = RunCommand("qorgroups", {"query"}, environment);
+        EXPECT_EQ(query.exitCode, 1u);
+        EXPECT_NE(ReadLog().find("Return code=9009"), std::string::npos);
+        EXPECT_EQ(JavaStartedFrom(), "");
+    }
+
     Host host_;
 };
 
@@ -293,7 +302,9 @@ INSTANTIATE_TEST_SUITE_P(
                 return RefusedInstallPath("InstallPath is longer than the 260 bytes the commands read", "qor0011");
             }},
         Row{"ValueTooShort", [](const Host&) { SetInstallPath("C:"); }, "recovery-manager",
-            [](const Host&) { return RefusedInstallPath("InstallPath has 3 bytes, too few for the commands", "qor0011"); }},
+            [](const Host&) {
+                return RefusedInstallPath("InstallPath has 3 bytes, too few for the commands", "qor0011");
+            }},
         Row{"ValueLookAlike",
             [](const Host&) {
                 SetRegistryWideString(RegistryView::Bits64, kRecoveryManagerKey, "InstallPath", L"C:\\SR\u03a9\\");
@@ -562,10 +573,7 @@ TEST_F(QorCheckTest, NoJavaOnTheSearchPathFails) {
               "FAIL java.exe: none on the search path: qorgroups and qorprobe would end with 1 and record 9009 in "
               "the log; add the folder of java.exe to the system PATH");
     EXPECT_EQ(check.exitCode, 1u);
-    // The commands in the same state: the interpreter's 9009, in the log.
-    ProgramResult query = RunCommand("qorgroups", {"query"}, environment);
-    EXPECT_EQ(query.exitCode, 1u);
-    EXPECT_NE(ReadLog().find("Return code=9009"), std::string::npos);
+    ExpectQueryFindsNoJava(environment);
 }
 
 TEST_F(QorCheckTest, JavaFolderIsPassedOverAndTheFileVersionRead) {
@@ -614,10 +622,7 @@ TEST_P(System32JavaTest, IsFoundOnlyWhereTheInterpreterSeesIt) {
                       "end with 1 and record 9009 in the log; add the Java installation's own bin folder to the "
                       "system PATH");
         EXPECT_EQ(check.exitCode, 1u);
-        ProgramResult query = RunCommand("qorgroups", {"query"}, environment);
-        EXPECT_EQ(query.exitCode, 1u);
-        EXPECT_NE(ReadLog().find("Return code=9009"), std::string::npos);
-        EXPECT_EQ(JavaStartedFrom(), "");
+        ExpectQueryFindsNoJava(environment);
         return;
     }
     EXPECT_EQ(LineOf(check.out, "java.exe"), JavaLine(java.Path(), bits, "no file version"));
