@@ -24,6 +24,6 @@ configure_file(${CMAKE_CURRENT_LIST_DIR}/release.env.in ${PROJECT_BINARY_DIR}/re
 # program's bytes as they were.
 set(QOR_LINK_MAP_DIR ${PROJECT_BINARY_DIR}/link-maps)
 file(MAKE_DIRECTORY ${QOR_LINK_MAP_DIR})
-foreach(program qorgroups qorprobe qormodule)
+foreach(program qorgroups qorprobe qormodule qorcheck)
   target_link_options(${program} PRIVATE "LINKER:-Map=${QOR_LINK_MAP_DIR}/${program}.map")
 endforeach()

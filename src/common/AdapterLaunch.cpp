@@ -37,3 +37,5 @@ int RunLaunchLine(const char* sourceFile, const char* usage, const std::string& 
     log.Write(sourceFile, __LINE__, Messages::CommandEndedText(result));
     return result;
 }
+
+std::string ModulePropertiesPath(const std::string& moduleDir) { return moduleDir + "\\sys\\sys.properties"; }

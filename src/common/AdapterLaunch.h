@@ -25,6 +25,9 @@ InstallationDirectories LookUpInstallationDirectories(const char* sourceFile);
 // The adapter's archive inside the adapter directory.
 std::string AdapterClassPath(const InstallationDirectories& directories);
 
+// The storage module's properties file that the copy-group class is given.
+std::string ModulePropertiesPath(const std::string& moduleDir);
+
 // Records the whole launch line, runs it and records the result; raises the
 // unexpected error when no interpreter could be started. A line longer than
 // the interpreter takes is a wrong command line: `usage` is printed and

@@ -2,8 +2,8 @@
 
 #include "CQorException.h"
 #include "CommandLog.h"
+#include "InstallationReads.h"
 #include "InstallationValue.h"
-#include "InstallationKeys.h"
 #include "LongestRecord.h"
 #include "Messages.h"
 
@@ -19,7 +19,7 @@ static_assert(sizeof kSourceFile - 1 <= kLongestSourceName, "records must stay w
 
 std::string GetAdapterDir() {
     CommandLog log;
-    InstallationValue value = ReadInstallationValue(kRecoveryManagerKey, "InstallPath", 4);
+    InstallationValue value = ReadRecoveryManagerInstallPath();
     switch (value.outcome) {
     case InstallationRead::KeyMissing:
         throw CQorException(kSourceFile, __LINE__, Messages::kRecoveryManagerNotInstalled);
@@ -32,12 +32,12 @@ std::string GetAdapterDir() {
     case InstallationRead::Found:
         break;
     }
-    return value.text + kAdapterSubdirectory;
+    return AdapterDirectoryIn(value.text);
 }
 
 std::string GetVdlPath() {
     CommandLog log;
-    InstallationValue value = ReadInstallationValue(kModulePathKey, "PathName", 3);
+    InstallationValue value = ReadModulePathName();
     switch (value.outcome) {
     case InstallationRead::KeyMissing:
         throw CQorException(kSourceFile, __LINE__, Messages::kModuleNotInstalled);
@@ -55,7 +55,7 @@ std::string GetVdlPath() {
 
 std::string GetVdlVersion() {
     CommandLog log;
-    InstallationValue value = ReadInstallationValue(kModuleVersionKey, "VersionLevel", 0);
+    InstallationValue value = ReadModuleVersionLevel();
     switch (value.outcome) {
     case InstallationRead::KeyMissing:
         throw CQorException(kSourceFile, __LINE__, Messages::kModuleNotInstalled);

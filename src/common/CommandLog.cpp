@@ -133,8 +133,7 @@ bool CommandLog::Open() {
         state.path.clear();
         return false;
     }
-    state.file.reset(CreateFileA(state.path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                 nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    state.file.reset(OpenFile(state.path, OPEN_ALWAYS));
     return state.file.valid();
 }
 
@@ -167,7 +166,7 @@ void CommandLog::Write(const char* sourceFile, int line, const std::string& mess
     // Size test, copy, emptying and append happen under one lock, so no other
     // writer's record can fall between the copy and the emptying, and a writer
     // that waited finds the log already emptied.
-    if (IsLogOverLimit(sizeLow, sizeHigh) && CopyToBackup(file, state.path + ".bak", write)) {
+    if (IsLogOverLimit(sizeLow, sizeHigh) && CopyToBackup(file, BackupPath(state.path), write)) {
         SetFilePointer(file, 0, nullptr, FILE_BEGIN);
         SetEndOfFile(file);
     }
@@ -194,6 +193,13 @@ void CommandLog::Write(const char* sourceFile, int line, const std::string& mess
 
 std::string CommandLog::TemporaryBackupPath(const std::string& backupPath) { return backupPath + ".tmp"; }
 
+std::string CommandLog::BackupPath(const std::string& logPath) { return logPath + ".bak"; }
+
+HANDLE CommandLog::OpenFile(const std::string& logPath, DWORD creation) {
+    return CreateFileA(logPath.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                       creation, FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
 bool CommandLog::CopyToBackup(HANDLE log, const std::string& backupPath, FileWriter write, FileFlusher flush) {
     // The copy becomes the backup only once whole: a disk that fills, or a
     // writer ended, during the copy leaves the previous backup as it was. Only
@@ -216,9 +222,13 @@ bool CommandLog::CopyToBackup(HANDLE log, const std::string& backupPath, FileWri
     return false;
 }
 
-bool LogFileLock::Lock() {
+bool LogFileLock::Lock() { return LockWith(LOCKFILE_EXCLUSIVE_LOCK); }
+
+bool LogFileLock::TryLock() { return LockWith(LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY); }
+
+bool LogFileLock::LockWith(DWORD flags) {
     OVERLAPPED whole = {};
-    locked_ = LockFileEx(file_.get(), LOCKFILE_EXCLUSIVE_LOCK, 0, MAXDWORD, MAXDWORD, &whole) != FALSE;
+    locked_ = LockFileEx(file_.get(), flags, 0, MAXDWORD, MAXDWORD, &whole) != FALSE;
     return locked_;
 }
 

@@ -51,6 +51,13 @@ public:
     // The temporary file that a rotation copies the log into.
     static std::string TemporaryBackupPath(const std::string& backupPath);
 
+    // The backup that a rotation replaces.
+    static std::string BackupPath(const std::string& logPath);
+
+    // Opens the log file with the access and sharing of every writer; the
+    // records create it (OPEN_ALWAYS), a look at it does not (OPEN_EXISTING).
+    static HANDLE OpenFile(const std::string& logPath, DWORD creation);
+
     // Forgets where the log lies, so that the next record reads the registry
     // as a fresh process would. For tests that change the installation.
     static void ForgetLocation();
@@ -75,10 +82,15 @@ public:
     LogFileLock(const LogFileLock&) = delete;
     LogFileLock& operator=(const LogFileLock&) = delete;
 
+    // Waits for the lock as long as another holder keeps it.
     bool Lock();
+    // Takes the lock only if nobody holds it now, without waiting.
+    bool TryLock();
     void Unlock();
 
 private:
+    bool LockWith(DWORD flags);
+
     UniqueFile& file_;
     FileUnlocker unlock_;
     bool locked_ = false;

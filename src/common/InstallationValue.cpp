@@ -5,29 +5,40 @@
 
 #include <cstring>
 
-namespace {
-
-constexpr DWORD kValueBufferSize = 260;
-
-}  // namespace
-
 InstallationValue ReadInstallationValue(const char* key, const char* valueName, DWORD smallestSize) {
+    InstallationValue value{InstallationRead::Found, {}};
     UniqueHkey opened;
-    LSTATUS status = RegOpenKeyExA(HKEY_LOCAL_MACHINE, key, 0, KEY_READ | KEY_WOW64_64KEY, opened.put());
+    value.view = KEY_WOW64_64KEY;
+    value.status = RegOpenKeyExA(HKEY_LOCAL_MACHINE, key, 0, KEY_READ | value.view, opened.put());
     // Only a key missing from the 64-bit view sends us to the 32-bit one; a
     // key we may not read there is not looked for elsewhere.
-    if (status == ERROR_FILE_NOT_FOUND) {
-        status = RegOpenKeyExA(HKEY_LOCAL_MACHINE, key, 0, KEY_READ | KEY_WOW64_32KEY, opened.put());
+    if (value.status == ERROR_FILE_NOT_FOUND) {
+        value.view = KEY_WOW64_32KEY;
+        value.status = RegOpenKeyExA(HKEY_LOCAL_MACHINE, key, 0, KEY_READ | value.view, opened.put());
     }
-    if (status == ERROR_FILE_NOT_FOUND) return {InstallationRead::KeyMissing, {}};
-    if (status != ERROR_SUCCESS) return {InstallationRead::KeyUnreadable, {}};
+    if (value.status == ERROR_FILE_NOT_FOUND) {
+        value.view = 0;
+        value.outcome = InstallationRead::KeyMissing;
+        return value;
+    }
+    if (value.status != ERROR_SUCCESS) {
+        value.outcome = InstallationRead::KeyUnreadable;
+        return value;
+    }
 
-    char data[kValueBufferSize];
-    DWORD size = sizeof data;
-    DWORD type = REG_NONE;
-    status = RegQueryValueExA(opened.get(), valueName, nullptr, &type, reinterpret_cast<BYTE*>(data), &size);
-    if (status != ERROR_SUCCESS || type != REG_SZ || size < smallestSize) return {InstallationRead::ValueUnusable, {}};
-    std::string text(data, strnlen(data, size));
-    if (!IsStoredTextExactly(opened.get(), valueName, text)) return {InstallationRead::ValueInexact, {}};
-    return {InstallationRead::Found, text};
+    char data[kInstallationValueBufferSize];
+    value.size = sizeof data;
+    value.status =
+        RegQueryValueExA(opened.get(), valueName, nullptr, &value.type, reinterpret_cast<BYTE*>(data), &value.size);
+    if (value.status != ERROR_SUCCESS || value.type != REG_SZ || value.size < smallestSize) {
+        value.outcome = InstallationRead::ValueUnusable;
+        return value;
+    }
+    std::string text(data, strnlen(data, value.size));
+    if (!IsStoredTextExactly(opened.get(), valueName, text)) {
+        value.outcome = InstallationRead::ValueInexact;
+        return value;
+    }
+    value.text = text;
+    return value;
 }

@@ -17,6 +17,17 @@ enum class InstallationRead {
 struct InstallationValue {
     InstallationRead outcome;
     std::string text;  // up to the first NUL, within the reported size
+    // What the reading saw, so that a diagnosis can say why a value was
+    // refused: the view the key was opened in (KEY_WOW64_64KEY or
+    // KEY_WOW64_32KEY, 0 when in neither), the last registry call's result,
+    // and the value's type and size as the query reported them.
+    REGSAM view = 0;
+    LSTATUS status = ERROR_SUCCESS;
+    DWORD type = REG_NONE;
+    DWORD size = 0;
 };
+
+// The largest value, in bytes with its NUL, that the lookups take.
+inline constexpr DWORD kInstallationValueBufferSize = 260;
 
 InstallationValue ReadInstallationValue(const char* key, const char* valueName, DWORD smallestSize);

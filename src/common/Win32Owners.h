@@ -70,7 +70,15 @@ struct SidTraits {
     static void Close(Handle sid) { ::FreeSid(sid); }
 };
 
+// Modules loaded with LoadLibraryExA, as data or as code.
+struct ModuleTraits {
+    using Handle = HMODULE;
+    static Handle Empty() { return nullptr; }
+    static void Close(Handle module) { ::FreeLibrary(module); }
+};
+
 using UniqueFile = UniqueWin32<FileTraits>;
 using UniqueHandle = UniqueWin32<HandleTraits>;
 using UniqueHkey = UniqueWin32<HkeyTraits>;
 using UniqueSid = UniqueWin32<SidTraits>;
+using UniqueModule = UniqueWin32<ModuleTraits>;

@@ -34,16 +34,20 @@ int CopyGroupCommand(int argc, char** argv) {
 
 }  // namespace
 
-int LaunchAdapterClass(const CopyGroupRequest& request, CommandRunner run) {
-    CommandLog log;
-    InstallationDirectories directories = LookUpInstallationDirectories(kSourceFile);
+std::string CopyGroupLaunchLine(const InstallationDirectories& directories, const CopyGroupRequest& request) {
     LaunchLine line{AdapterClassPath(directories),
                     "-Dcom.velcora.aldren.qvx.vdl.sysprop=" +
-                        QuoteArgument(directories.moduleDir + "\\sys\\sys.properties"),
+                        QuoteArgument(ModulePropertiesPath(directories.moduleDir)),
                     kCopyGroupClass,
                     {directories.adapterDir, directories.moduleDir + "\\", "", request.subCommand, request.option,
                      request.groupName, request.suboption}};
-    return RunLaunchLine(kSourceFile, kUsage, BuildLaunchLine(line), run);
+    return BuildLaunchLine(line);
+}
+
+int LaunchAdapterClass(const CopyGroupRequest& request, CommandRunner run) {
+    CommandLog log;
+    InstallationDirectories directories = LookUpInstallationDirectories(kSourceFile);
+    return RunLaunchLine(kSourceFile, kUsage, CopyGroupLaunchLine(directories, request), run);
 }
 
 int RunQorGroups(int argc, char** argv, RightsCheck rightsCheck) {

@@ -11,7 +11,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/hardening.sh"
 
 x86_dir=$1
 x64_dir=$2
-programs=(qorgroups qorprobe qormodule)
+programs=(qorgroups qorprobe qormodule qorcheck)
 allowed_dlls="kernel32.dll advapi32.dll msvcrt.dll user32.dll"
 failures=0
 

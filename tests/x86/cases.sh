@@ -49,6 +49,10 @@ QOR_X86_CASES=(
   # the group name.
   "qorgroups-launch-line-8191|installed|none|64|java-received|qorgroups add -g <chars:7922>"
   "qorgroups-launch-line-8192|installed|none|64|-|qorgroups add -g <chars:7923>"
+  # The diagnosis reads both views as the commands do; only the word sizes it
+  # reports may differ between the builds (qor_x86_word_sizes_as_one).
+  "qorcheck-32-bit-view|view32|none|64|-|qorcheck"
+  "qorcheck-module-absent|absent|none|64|-|qorcheck"
 )
 
 QOR_X86_RECOVERY_MANAGER_KEY='HKLM\SOFTWARE\VMware, Inc.\VMware vCenter Site Recovery Manager'
@@ -137,6 +141,13 @@ qor_x86_java_of_run() {
   esac
 }
 
+# qorcheck reports its own word size and, for the 32-bit program, that the
+# interpreter is SysWOW64's: those words alone are made the same, the rest is
+# compared.
+qor_x86_word_sizes_as_one() {
+  sed -E -i 's/(32|64)-bit program/<bits> program/g; s/this program (32|64)-bit/this program <bits>/; s/ \(SysWOW64.s, through the file system redirector\)//' "$1"
+}
+
 # Runs one command line (NAME=value words, then the program and its
 # arguments) with the programs of one build (x64 or x86) and keeps what it
 # left in the folder given; the word size of the stand-in that ran, if one
@@ -192,6 +203,7 @@ qor_x86_run_build() {
   ) >"$out/stdout" 2>"$out/stderr" </dev/null || status=$?
   echo "$status" >"$out/exit"
   rm -f "$system32_java"
+  [ "$program" = qorcheck ] && qor_x86_word_sizes_as_one "$out/stdout"
   [ -f "$drive/qor/java-received" ] && cp "$drive/qor/java-received" "$out/java-received"
   [ -f "$drive/qor/java-received.process" ] && head -n 1 "$drive/qor/java-received.process" >"$out-java-bits"
   local log

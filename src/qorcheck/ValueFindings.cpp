@@ -1,0 +1,49 @@
+#include "ValueFindings.h"
+
+#include "CheckMessages.h"
+#include "LaunchLine.h"
+#include "Messages.h"
+
+using CheckMessages::Format;
+
+std::string DescribeFoundValue(const char* valueName, const InstallationValue& value) {
+    const char* view = value.view == KEY_WOW64_32KEY ? CheckMessages::kView32 : CheckMessages::kView64;
+    return Format(CheckMessages::kValueFound, valueName, value.text.c_str(), static_cast<unsigned long>(value.size),
+                  view);
+}
+
+std::string DescribeRefusedValue(const char* key, const char* valueName, const InstallationValue& value) {
+    switch (value.outcome) {
+    case InstallationRead::KeyMissing:
+        return Format(CheckMessages::kKeyMissing, key);
+    case InstallationRead::KeyUnreadable:
+        return Format(CheckMessages::kKeyUnreadable, key, static_cast<long>(value.status));
+    case InstallationRead::ValueInexact:
+        return Format(CheckMessages::kValueInexact, valueName, GetACP());
+    case InstallationRead::ValueUnusable:
+    case InstallationRead::Found:
+        break;
+    }
+    if (value.status == ERROR_FILE_NOT_FOUND) return Format(CheckMessages::kValueMissing, valueName);
+    if (value.status == ERROR_MORE_DATA) {
+        return Format(CheckMessages::kValueTooLong, valueName,
+                      static_cast<unsigned long>(kInstallationValueBufferSize));
+    }
+    if (value.status != ERROR_SUCCESS) {
+        return Format(CheckMessages::kValueUnreadable, valueName, static_cast<long>(value.status));
+    }
+    if (value.type != REG_SZ) {
+        return Format(CheckMessages::kValueWrongType, valueName, static_cast<unsigned long>(value.type));
+    }
+    return Format(CheckMessages::kValueTooShort, valueName, static_cast<unsigned long>(value.size));
+}
+
+const char* MessageForRefusedValue(const InstallationValue& value, const char* missingMessage) {
+    return value.outcome == InstallationRead::KeyMissing ? missingMessage : Messages::kUnexpectedError;
+}
+
+void CheckFolderPassesLaunch(const std::string& folder, CheckResult* result) {
+    if (CanPassThroughInterpreter(folder)) return;
+    result->Add(Verdict::Fail, Format(CheckMessages::kRefusedFolder, folder.c_str(),
+                                      CheckMessages::MessageId(Messages::kUnexpectedError).c_str()));
+}

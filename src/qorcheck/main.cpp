@@ -1,0 +1,3 @@
+#include "MQorCheck.h"
+
+int main(int argc, char** argv) { return RunQorCheck(argc, argv); }
