@@ -104,15 +104,27 @@ private:
     bool copied_ = false;
 };
 
-// The stand-in java.exe of the other word size, built by the other preset.
-std::string OtherWordSizeStandIn() {
-    std::string unixPath = QOR_OTHER_STANDIN_JAVA;
-    std::string path = "Z:" + unixPath;
+// The stand-in java.exe of a word size: the 32-bit build holds both, the
+// 64-bit build only its own, and takes the 32-bit one from the shipped
+// build's folder.
+std::string StandInOfWordSize(int bits) {
+    if (FileExists(StandInJavaPath(bits))) return StandInJavaPath(bits);
+    std::string path = "Z:" + std::string(QOR_SHIPPED_BUILD_STANDIN_JAVA32);
     for (char& character : path) {
         if (character == '/') character = '\\';
     }
     return path;
 }
+
+std::string BitsOfProgram(int bits) { return std::to_string(bits) + "-bit program"; }
+
+// The tests put the 64-bit stand-in on the search path, as a 64-bit Java is
+// on customers' hosts.
+const std::string kStandInBits = BitsOfProgram(64);
+
+int OtherWordSize() { return sizeof(void*) == 8 ? 32 : 64; }
+
+std::string OtherWordSizeStandIn() { return StandInOfWordSize(OtherWordSize()); }
 
 // Whether this program can start a program of the other word size here: the
 // emulated 32-bit route cannot start a 64-bit one, nor wine64 a 32-bit one
@@ -194,7 +206,7 @@ TEST_F(QorCheckTest, HealthyHostPassesEveryCheckAndExitsZero) {
                      "OK module: " + FoundValue("PathName", ModuleDir(), "64-bit") + "; folder " + ModuleDir() +
                          "; " + FoundValue("VersionLevel", kSampleVersion, "64-bit"),
                      "OK interpreter: " + interpreter,
-                     JavaLine(StandInJavaPath(), ThisProgramBits(), "no file version"),
+                     JavaLine(StandInJavaPath(), kStandInBits, "no file version"),
                      LineOf(result.out, "launch"),
                      "OK host: Windows 64-bit, this program " + std::to_string(sizeof(void*) * 8) +
                          "-bit, ANSI code page " + std::to_string(GetACP()) + ", OEM code page " +
@@ -545,7 +557,7 @@ TEST_F(QorCheckTest, NamedJavaIsTheOneThatStarts) {
     // the test's root), the stand-in's own folder after them.
     Environment environment = WithSearchPath(Root() + "\\missing;early;" + StandInFolder());
     ProgramResult check = RunCheck(environment);
-    EXPECT_EQ(LineOf(check.out, "java.exe"), JavaLine(early + "\\java.exe", ThisProgramBits(), "no file version"));
+    EXPECT_EQ(LineOf(check.out, "java.exe"), JavaLine(early + "\\java.exe", kStandInBits, "no file version"));
 
     ProgramResult query = RunCommand("qorgroups", {"query"}, environment);
     EXPECT_EQ(query.exitCode, 0u);
@@ -562,7 +574,7 @@ TEST_F(QorCheckTest, EmptyAndQuotedEntriesAreReadAsWindowsReadsThem) {
     CopyFileA(StandInJavaPath().c_str(), (folder + "\\java.exe").c_str(), FALSE);
     ProgramResult check =
         RunCheck(WithSearchPath(";;\"" + Root() + "\\mis\"sing;;\"" + folder + "\";" + StandInFolder()));
-    EXPECT_EQ(LineOf(check.out, "java.exe"), JavaLine(folder + "\\java.exe", ThisProgramBits(), "no file version"));
+    EXPECT_EQ(LineOf(check.out, "java.exe"), JavaLine(folder + "\\java.exe", kStandInBits, "no file version"));
 }
 
 TEST_F(QorCheckTest, NoJavaOnTheSearchPathFails) {
@@ -598,19 +610,20 @@ TEST_F(QorCheckTest, LongestSearchPathIsSearchedToItsEnd) {
     path += "C:\\" + std::string(32767 - path.size() - tail.size() - 3, 'x') + tail;
     ASSERT_EQ(path.size(), 32767u);
     ProgramResult check = RunCheck(WithSearchPath(path));
-    EXPECT_EQ(LineOf(check.out, "java.exe"), JavaLine(StandInJavaPath(), ThisProgramBits(), "no file version"));
+    EXPECT_EQ(LineOf(check.out, "java.exe"), JavaLine(StandInJavaPath(), kStandInBits, "no file version"));
 }
 
 // java.exe only in the 64-bit system folder, where some 64-bit Java
 // installers put it. The 32-bit programs' interpreter sees SysWOW64 there
 // and does not find it; the 64-bit build's does.
-class System32JavaTest : public QorCheckTest, public ::testing::WithParamInterface<bool> {};
+class System32JavaTest : public QorCheckTest, public ::testing::WithParamInterface<int> {};
 
 TEST_P(System32JavaTest, IsFoundOnlyWhereTheInterpreterSeesIt) {
-    bool otherWordSize = GetParam();
-    std::string standIn = otherWordSize ? OtherWordSizeStandIn() : StandInJavaPath();
-    if (!FileExists(standIn)) GTEST_SKIP() << standIn << " is not built: build the other preset first";
-    std::string bits = (sizeof(void*) == 8) != otherWordSize ? "64-bit program" : "32-bit program";
+    int standInBits = GetParam();
+    bool otherWordSize = standInBits != static_cast<int>(sizeof(void*) * 8);
+    std::string standIn = StandInOfWordSize(standInBits);
+    if (!FileExists(standIn)) GTEST_SKIP() << standIn << " is not built: build the mingw-x86 preset first";
+    std::string bits = BitsOfProgram(standInBits);
     FileInSystem32 java(standIn, "java.exe");
     ASSERT_TRUE(java.Copied());
     Environment environment = WithSearchPath(SystemFolder() + ";" + SystemFolder() + "\\wbem");
@@ -635,21 +648,20 @@ TEST_P(System32JavaTest, IsFoundOnlyWhereTheInterpreterSeesIt) {
     EXPECT_EQ(JavaStartedFrom(), java.Path());
 }
 
-INSTANTIATE_TEST_SUITE_P(WordSizes, System32JavaTest, ::testing::Values(false, true),
-                         [](const ::testing::TestParamInfo<bool>& info) {
-                             return std::string(info.param ? "OtherWordSize" : "SameWordSize");
+INSTANTIATE_TEST_SUITE_P(WordSizes, System32JavaTest, ::testing::Values(32, 64),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return "StandIn" + std::to_string(info.param) + "Bit";
                          });
 
 // A stand-in of the other word size on the search path: named with its word
 // size, and started by the commands where this route can start it.
 TEST_F(QorCheckTest, JavaOfTheOtherWordSizeIsNamedAndStarts) {
     std::string standIn = OtherWordSizeStandIn();
-    if (!FileExists(standIn)) GTEST_SKIP() << standIn << " is not built: build the other preset first";
+    if (!FileExists(standIn)) GTEST_SKIP() << standIn << " is not built: build the mingw-x86 preset first";
     std::string folder = standIn.substr(0, standIn.rfind('\\'));
     Environment environment = WithSearchPath(folder);
     ProgramResult check = RunCheck(environment);
-    EXPECT_EQ(LineOf(check.out, "java.exe"),
-              JavaLine(standIn, sizeof(void*) == 8 ? "32-bit program" : "64-bit program", "no file version"));
+    EXPECT_EQ(LineOf(check.out, "java.exe"), JavaLine(standIn, BitsOfProgram(OtherWordSize()), "no file version"));
     if (!CanStartOtherWordSize(Root() + "\\probe-record")) {
         GTEST_SKIP() << "a " << sizeof(void*) * 8 << "-bit program cannot start a program of the other word size "
                      << "on this route";
@@ -678,7 +690,7 @@ TEST_F(QorCheckTest, JavaInAFolderEveryoneMayWriteIsAWarning) {
     ProgramResult check = RunCheck(WithSearchPath(folder));
     DeleteFileA(java.c_str());
     EXPECT_EQ(LineOf(check.out, "java.exe"),
-              "WARN java.exe: " + java + ", " + ThisProgramBits() +
+              "WARN java.exe: " + java + ", " + kStandInBits +
                   ", no file version; users who are not administrators may write to " + folder +
                   ": the elevated commands would start any java.exe put there; let only administrators write to it");
     EXPECT_EQ(check.exitCode, 0u);
