@@ -109,8 +109,11 @@ for program in "${programs[@]}"; do
       fail "$exe holds the fault injection ($fault_marker)"
     fi
   done
-  # The same search finds the marker where it is, so its absence above means
-  # something.
+done
+# The same search finds the marker where it is, so its absence above means
+# something. The commands have fault variants; qorcheck, which writes nothing
+# and starts nothing, has none.
+for program in qorgroups qorprobe qormodule; do
   variant="$x64_dir/$program-faults.exe"
   if [ ! -f "$variant" ]; then
     fail "$variant is missing: build the x64 preset first"
