@@ -117,12 +117,15 @@ std::string InstallationRegistry() {
 
 // A loop that makes one call hundreds of times makes it the same way each
 // time: the rotation copies a log one byte over the limit in 513 reads and
-// 513 writes of 2048 bytes. Of a function called more often than this in one
-// run, the first and the last kLoopEnds calls fail, and every kLoopStride-th
-// between them; every other call fails in a run of its own.
+// 513 writes of 2048 bytes. The 64-bit build fails every one of them. The
+// 32-bit build samples such a loop, to keep the test run short: of a function
+// called more often than this in one run, the first and the last kLoopEnds
+// calls fail, and every kLoopStride-th between them; every other call fails
+// in a run of its own there too.
 constexpr size_t kLoopCalls = 200;
 constexpr size_t kLoopEnds = 16;
 constexpr size_t kLoopStride = 64;
+constexpr bool kSamplesLoops = sizeof(void*) == 4;
 
 // Which of the calls, in the order they came, are failed.
 std::vector<bool> CallsToFail(const std::vector<std::string>& order) {
@@ -133,16 +136,15 @@ std::vector<bool> CallsToFail(const std::vector<std::string>& order) {
     for (const std::string& function : order) {
         size_t nth = seen[function]++;
         size_t all = callsOf[function];
-        fail.push_back(all <= kLoopCalls || nth < kLoopEnds || nth >= all - kLoopEnds || nth % kLoopStride == 0);
+        fail.push_back(!kSamplesLoops || all <= kLoopCalls || nth < kLoopEnds || nth >= all - kLoopEnds ||
+                       nth % kLoopStride == 0);
     }
     return fail;
 }
 
-// The 32-bit build runs emulated here, several times slower: it runs every
-// kEmulatedStride-th of the sweep's runs, each path from another offset.
-// QORTEST_SWEEP_STRIDE sets the stride on either build (1: every run).
-constexpr size_t kEmulatedStride = 7;
-
+// QORTEST_SWEEP_STRIDE=N runs every Nth of the sweep's runs, each path from
+// another offset (the emulated 32-bit route sets 7: a start takes a second
+// there); unset, every run.
 size_t SweepStride() {
     char value[16];
     DWORD length = GetEnvironmentVariableA("QORTEST_SWEEP_STRIDE", value, sizeof value);
@@ -150,7 +152,7 @@ size_t SweepStride() {
         unsigned long stride = std::strtoul(value, nullptr, 10);
         if (stride > 0) return stride;
     }
-    return sizeof(void*) == 4 ? kEmulatedStride : 1;
+    return 1;
 }
 
 class FaultSweepTest : public SampleInstallation, public ::testing::WithParamInterface<SweepPath> {
