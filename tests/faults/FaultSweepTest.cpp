@@ -24,6 +24,7 @@
 #include "Win32Owners.h"
 
 #include <gtest/gtest.h>
+#include <tlhelp32.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -155,6 +156,28 @@ size_t SweepStride() {
     return 1;
 }
 
+// Whether a stand-in java.exe runs in this prefix now.
+bool StandInIsRunning() {
+    // A failed snapshot is INVALID_HANDLE_VALUE, the empty value of the file owner.
+    UniqueFile snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
+    if (!snapshot.valid()) return false;
+    PROCESSENTRY32 entry = {};
+    entry.dwSize = sizeof entry;
+    for (BOOL more = Process32First(snapshot.get(), &entry); more; more = Process32Next(snapshot.get(), &entry)) {
+        if (_stricmp(entry.szExeFile, "java.exe") == 0) return true;
+    }
+    return false;
+}
+
+// A run whose wait for the class failed ends while the stand-in may still
+// run and read the log (it opens it with delete sharing). Deleted under it,
+// the log is only marked for deletion, and Wine removes the file at its path
+// when the stand-in lets go: the next run's fresh log would go with it, and
+// that run would find no log at all. So the next run waits for it.
+void WaitForStandInsToEnd() {
+    for (int tries = 0; tries < 600 && StandInIsRunning(); ++tries) Sleep(50);
+}
+
 class FaultSweepTest : public SampleInstallation, public ::testing::WithParamInterface<SweepPath> {
 protected:
     std::string ReportPath() const { return Root() + "\\fault-report"; }
@@ -182,6 +205,7 @@ protected:
     }
 
     void PrepareRun() const {
+        WaitForStandInsToEnd();
         DeleteFileA(LogPath().c_str());
         DeleteFileA(BackupPath().c_str());
         DeleteFileA((BackupPath() + ".tmp").c_str());
