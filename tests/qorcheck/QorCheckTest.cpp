@@ -7,6 +7,7 @@
 #include "ExpectedOutput.h"
 #include "Files.h"
 #include "InstallationKeys.h"
+#include "LogLockHolder.h"
 #include "SampleInstallation.h"
 #include "Win32Owners.h"
 
@@ -520,17 +521,11 @@ TEST_F(QorCheckTest, InterpreterNamesTheAutoRunItSkips) {
 
 // Held right now by another process: the commands would wait for the lock.
 TEST_F(QorCheckTest, LogHeldByAnotherProcessIsAWarning) {
-    const std::string lockedName = "qortest-check-lock-" + std::to_string(GetCurrentProcessId());
-    UniqueHandle locked(CreateEventA(nullptr, TRUE, FALSE, lockedName.c_str()));
-    ASSERT_TRUE(locked.valid());
-    RunningProgram holder(ProgramPath("lock_holder"), JoinCommandLine({"lock_holder", LogPath(), lockedName}),
-                          CurrentEnvironment(), Root());
-    HANDLE waitFor[] = {locked.get(), holder.Process()};
-    ASSERT_EQ(WaitForMultipleObjects(2, waitFor, FALSE, 10000), WAIT_OBJECT_0) << "the holder never took the lock";
+    LogLockHolder holder(LogPath(), Root());
+    ASSERT_TRUE(holder.Holds()) << "the holder never took the lock";
 
     ProgramResult result = RunCheck();
-    TerminateProcess(holder.Process(), 1);
-    holder.Wait();
+    holder.Kill();
     EXPECT_EQ(LineOf(result.out, "log"),
               "WARN log: " + LogPath() +
                   ", 0 bytes; no backup yet; another process holds the log's lock right now: every command would "
