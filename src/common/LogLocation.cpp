@@ -1,6 +1,7 @@
 #include "LogLocation.h"
 
 #include "InstallationKeys.h"
+#include "InstallationReads.h"
 #include "RegistryText.h"
 #include "Win32Owners.h"
 
@@ -36,8 +37,7 @@ bool LocateCommandLog(std::string* logPath) {
     std::string installPath(data, strnlen(data, size));
     // A look-alike of the stored folder is not where the log lies.
     if (!IsStoredTextExactly(key.get(), "InstallPath", installPath)) return false;
-    logPath->assign(installPath);
-    logPath->append(kAdapterSubdirectory);
+    logPath->assign(AdapterDirectoryIn(installPath));
     logPath->append("log\\sracmd.log");
     return true;
 }

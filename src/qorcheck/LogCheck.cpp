@@ -11,11 +11,14 @@ using CheckMessages::Format;
 
 namespace {
 
-// The size of a file that may be open in a writer right now: read through a
-// handle that shares everything, so no writer is kept out.
+// The size of a file (not a folder) that a writer may hold open right now:
+// read from its attributes, without opening it, so no writer is kept out.
 bool SizeOfFile(const std::string& path, ULONGLONG* size) {
     WIN32_FILE_ATTRIBUTE_DATA data;
-    if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) return false;
+    if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data) ||
+        (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        return false;
+    }
     *size = (static_cast<ULONGLONG>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
     return true;
 }
@@ -23,7 +26,7 @@ bool SizeOfFile(const std::string& path, ULONGLONG* size) {
 void CheckBackup(const std::string& logPath, CheckResult* result) {
     std::string backupPath = CommandLog::BackupPath(logPath);
     ULONGLONG size = 0;
-    if (IsExistingFile(backupPath) && SizeOfFile(backupPath, &size)) {
+    if (SizeOfFile(backupPath, &size)) {
         result->Add(Verdict::Ok, Format(CheckMessages::kBackup, size));
     } else {
         result->Add(Verdict::Ok, CheckMessages::kNoBackup);

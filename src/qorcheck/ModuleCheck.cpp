@@ -12,19 +12,11 @@ using CheckMessages::Format;
 
 namespace {
 
-void AddRefusedValue(const char* key, const char* valueName, const InstallationValue& value, const char* commands,
-                     const char* change, CheckResult* result) {
-    std::string found = DescribeRefusedValue(key, valueName, value);
-    const char* message = MessageForRefusedValue(value, Messages::kModuleNotInstalled);
-    result->Add(Verdict::Fail, Format(CheckMessages::kWouldEnd, found.c_str(), commands,
-                                      CheckMessages::MessageId(message).c_str(), change));
-}
-
 void CheckModuleFolder(CheckResult* result) {
     InstallationValue pathName = ReadModulePathName();
     if (pathName.outcome != InstallationRead::Found) {
         AddRefusedValue(kModulePathKey, "PathName", pathName, CheckMessages::kModuleDataCommands,
-                        CheckMessages::kSetPathName, result);
+                        Messages::kModuleNotInstalled, CheckMessages::kSetPathName, result);
         return;
     }
     result->Add(Verdict::Ok, DescribeFoundValue("PathName", pathName));
@@ -45,7 +37,7 @@ void CheckModuleVersion(CheckResult* result) {
     InstallationValue versionLevel = ReadModuleVersionLevel();
     if (versionLevel.outcome != InstallationRead::Found) {
         AddRefusedValue(kModuleVersionKey, "VersionLevel", versionLevel, CheckMessages::kVersionCommand,
-                        CheckMessages::kSetVersionLevel, result);
+                        Messages::kModuleNotInstalled, CheckMessages::kSetVersionLevel, result);
         return;
     }
     result->Add(Verdict::Ok, DescribeFoundValue("VersionLevel", versionLevel));

@@ -14,10 +14,8 @@ CheckResult CheckRecoveryManager() {
     CheckResult result;
     InstallationValue installPath = ReadRecoveryManagerInstallPath();
     if (installPath.outcome != InstallationRead::Found) {
-        std::string found = DescribeRefusedValue(kRecoveryManagerKey, "InstallPath", installPath);
-        const char* message = MessageForRefusedValue(installPath, Messages::kRecoveryManagerNotInstalled);
-        result.Add(Verdict::Fail, Format(CheckMessages::kWouldEnd, found.c_str(), CheckMessages::kLaunchingCommands,
-                                         CheckMessages::MessageId(message).c_str(), CheckMessages::kSetInstallPath));
+        AddRefusedValue(kRecoveryManagerKey, "InstallPath", installPath, CheckMessages::kLaunchingCommands,
+                        Messages::kRecoveryManagerNotInstalled, CheckMessages::kSetInstallPath, &result);
         return result;
     }
     result.Add(Verdict::Ok, DescribeFoundValue("InstallPath", installPath));

@@ -6,11 +6,7 @@
 
 using CheckMessages::Format;
 
-std::string DescribeFoundValue(const char* valueName, const InstallationValue& value) {
-    const char* view = value.view == KEY_WOW64_32KEY ? CheckMessages::kView32 : CheckMessages::kView64;
-    return Format(CheckMessages::kValueFound, valueName, value.text.c_str(), static_cast<unsigned long>(value.size),
-                  view);
-}
+namespace {
 
 std::string DescribeRefusedValue(const char* key, const char* valueName, const InstallationValue& value) {
     switch (value.outcome) {
@@ -40,6 +36,22 @@ std::string DescribeRefusedValue(const char* key, const char* valueName, const I
 
 const char* MessageForRefusedValue(const InstallationValue& value, const char* missingMessage) {
     return value.outcome == InstallationRead::KeyMissing ? missingMessage : Messages::kUnexpectedError;
+}
+
+}  // namespace
+
+std::string DescribeFoundValue(const char* valueName, const InstallationValue& value) {
+    const char* view = value.view == KEY_WOW64_32KEY ? CheckMessages::kView32 : CheckMessages::kView64;
+    return Format(CheckMessages::kValueFound, valueName, value.text.c_str(), static_cast<unsigned long>(value.size),
+                  view);
+}
+
+void AddRefusedValue(const char* key, const char* valueName, const InstallationValue& value, const char* commands,
+                     const char* missingMessage, const char* change, CheckResult* result) {
+    std::string found = DescribeRefusedValue(key, valueName, value);
+    const char* message = MessageForRefusedValue(value, missingMessage);
+    result->Add(Verdict::Fail, Format(CheckMessages::kWouldEnd, found.c_str(), commands,
+                                      CheckMessages::MessageId(message).c_str(), change));
 }
 
 void CheckFolderPassesLaunch(const std::string& folder, CheckResult* result) {

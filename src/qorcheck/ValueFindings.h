@@ -11,12 +11,11 @@
 // `name "text" (REG_SZ, N bytes, 64-bit registry view)`.
 std::string DescribeFoundValue(const char* valueName, const InstallationValue& value);
 
-// Why a value that is not Found was refused, naming its key or value.
-std::string DescribeRefusedValue(const char* key, const char* valueName, const InstallationValue& value);
-
-// The message a command raises for a refused value: `missingMessage` when the
-// key is in neither view, the unexpected error otherwise.
-const char* MessageForRefusedValue(const InstallationValue& value, const char* missingMessage);
+// A FAIL for a value that is not Found: why the lookup refused it, naming its
+// key or value; what `commands` would end with (`missingMessage` when the key
+// is in neither view, the unexpected error otherwise); and `change`.
+void AddRefusedValue(const char* key, const char* valueName, const InstallationValue& value, const char* commands,
+                     const char* missingMessage, const char* change, CheckResult* result);
 
 // A folder that the launch puts between quotes: one holding what the launch
 // refuses there is a FAIL, since the commands raise the unexpected error.
