@@ -17,8 +17,8 @@
 // go, with the reason.
 #include "ExpectedOutput.h"
 #include "Files.h"
-#include "InstallationKeys.h"
 #include "LogSizeLimit.h"
+#include "RegistryEditor.h"
 #include "SampleInstallation.h"
 #include "SweepChecks.h"
 #include "Win32Owners.h"
@@ -97,23 +97,6 @@ FaultReport ParseReport(const std::string& bytes) {
         }
     }
     return report;
-}
-
-// The installation's values as the registry holds them, byte for byte.
-std::string RegistryBytes(const char* key, const char* name) {
-    UniqueHkey opened;
-    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, key, 0, KEY_READ | KEY_WOW64_64KEY, opened.put()) != ERROR_SUCCESS) return "";
-    DWORD type = 0;
-    DWORD size = 0;
-    if (RegQueryValueExA(opened.get(), name, nullptr, &type, nullptr, &size) != ERROR_SUCCESS) return "";
-    std::string data(size, '\0');
-    RegQueryValueExA(opened.get(), name, nullptr, &type, reinterpret_cast<BYTE*>(data.data()), &size);
-    return std::to_string(type) + ":" + data.substr(0, size);
-}
-
-std::string InstallationRegistry() {
-    return RegistryBytes(kRecoveryManagerKey, "InstallPath") + "|" + RegistryBytes(kModulePathKey, "PathName") + "|" +
-           RegistryBytes(kModuleVersionKey, "VersionLevel");
 }
 
 // A loop that makes one call hundreds of times makes it the same way each
@@ -269,7 +252,8 @@ protected:
     }
 
     // The rules a run broke, one text each.
-    std::vector<std::string> BrokenRules(const Run& run, const Run& clean, const std::string& registry) const {
+    std::vector<std::string> BrokenRules(const Run& run, const Run& clean,
+                                         const std::map<std::string, std::string>& registry) const {
         std::vector<std::string> broken;
         if (!run.endedInTime) {
             broken.push_back("did not end within " + std::to_string(kRunTimeLimitMs / 1000) + " s");
@@ -324,13 +308,13 @@ protected:
             std::string value = log.substr(code, lineEnd - code);
             if (value != "0" && value != "1") broken.push_back("an end record with the code " + value);
         }
-        if (InstallationRegistry() != registry) broken.push_back("the registry changed");
+        if (InstallationRegistryValues() != registry) broken.push_back("the registry changed");
         return broken;
     }
 };
 
 TEST_P(FaultSweepTest, EveryFailedCallKeepsTheRules) {
-    const std::string registry = InstallationRegistry();
+    const std::map<std::string, std::string> registry = InstallationRegistryValues();
 
     // The run without faults: it keeps the rules, and its call count is what
     // the sweep goes through.

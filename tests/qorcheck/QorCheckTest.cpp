@@ -734,44 +734,20 @@ std::map<std::string, std::string> LogFolderFiles(const std::string& folder) {
     return files;
 }
 
-std::map<std::string, std::string> RegistryValues() {
-    std::map<std::string, std::string> values;
-    for (const char* key : {kRecoveryManagerKey, kModulePathKey, kModuleVersionKey}) {
-        for (REGSAM view : {KEY_WOW64_64KEY, KEY_WOW64_32KEY}) {
-            UniqueHkey opened;
-            if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, key, 0, KEY_READ | view, opened.put()) != ERROR_SUCCESS) continue;
-            for (DWORD index = 0;; ++index) {
-                char name[256];
-                DWORD nameSize = sizeof name;
-                BYTE data[4096];
-                DWORD dataSize = sizeof data;
-                DWORD type = 0;
-                if (RegEnumValueA(opened.get(), index, name, &nameSize, nullptr, &type, data, &dataSize) !=
-                    ERROR_SUCCESS) {
-                    break;
-                }
-                values[std::string(key) + "|" + std::to_string(view) + "|" + name] =
-                    std::to_string(type) + ":" + std::string(reinterpret_cast<char*>(data), dataSize);
-            }
-        }
-    }
-    return values;
-}
-
 TEST_F(QorCheckTest, WritesNothingAndStartsNothing) {
     WriteFileBytes(LogPath(), "a line without its end");
     WriteFileBytes(BackupPath(), std::string(100, 'b'));
     WriteFileBytes(BackupPath() + ".tmp", "half a copy");
     SetRegistryString(RegistryView::Bits32, kRecoveryManagerKey, "InstallPath", "C:\\Elsewhere\\");
     std::map<std::string, std::string> filesBefore = LogFolderFiles(AdapterDir() + "log");
-    std::map<std::string, std::string> valuesBefore = RegistryValues();
+    std::map<std::string, std::string> valuesBefore = InstallationRegistryValues();
     WIN32_FILE_ATTRIBUTE_DATA logBefore;
     ASSERT_TRUE(GetFileAttributesExA(LogPath().c_str(), GetFileExInfoStandard, &logBefore));
 
     ProgramResult result = RunCheck();
     EXPECT_EQ(result.exitCode, 0u) << result.out;
     EXPECT_EQ(LogFolderFiles(AdapterDir() + "log"), filesBefore);
-    EXPECT_EQ(RegistryValues(), valuesBefore);
+    EXPECT_EQ(InstallationRegistryValues(), valuesBefore);
     WIN32_FILE_ATTRIBUTE_DATA logAfter;
     ASSERT_TRUE(GetFileAttributesExA(LogPath().c_str(), GetFileExInfoStandard, &logAfter));
     EXPECT_EQ(CompareFileTime(&logBefore.ftLastWriteTime, &logAfter.ftLastWriteTime), 0);

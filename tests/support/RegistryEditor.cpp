@@ -100,3 +100,27 @@ void DeleteInstallationKeys() {
         DeleteRegistryKey(view, kModuleVersionKey);
     }
 }
+
+std::map<std::string, std::string> InstallationRegistryValues() {
+    std::map<std::string, std::string> values;
+    for (const char* key : {kRecoveryManagerKey, kModulePathKey, kModuleVersionKey}) {
+        for (REGSAM view : {KEY_WOW64_64KEY, KEY_WOW64_32KEY}) {
+            UniqueHkey opened;
+            if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, key, 0, KEY_READ | view, opened.put()) != ERROR_SUCCESS) continue;
+            for (DWORD index = 0;; ++index) {
+                char name[256];
+                DWORD nameSize = sizeof name;
+                BYTE data[4096];
+                DWORD dataSize = sizeof data;
+                DWORD type = 0;
+                if (RegEnumValueA(opened.get(), index, name, &nameSize, nullptr, &type, data, &dataSize) !=
+                    ERROR_SUCCESS) {
+                    break;
+                }
+                values[std::string(key) + "|" + std::to_string(view) + "|" + name] =
+                    std::to_string(type) + ":" + std::string(reinterpret_cast<char*>(data), dataSize);
+            }
+        }
+    }
+    return values;
+}

@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <map>
 #include <string>
 
 enum class RegistryView { Bits64, Bits32 };
@@ -29,3 +30,7 @@ void DenyRegistryKeyAccess(RegistryView view, const std::string& key);
 void DeleteRegistryKey(RegistryView view, const std::string& key);
 // Both products gone from both views.
 void DeleteInstallationKeys();
+
+// Every value of the installations' keys in both views, byte for byte with
+// its type, by "key|view|name": what a run must leave as it found it.
+std::map<std::string, std::string> InstallationRegistryValues();
