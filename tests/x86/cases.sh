@@ -145,7 +145,7 @@ qor_x86_java_of_run() {
 # interpreter is SysWOW64's: those words alone are made the same, the rest is
 # compared.
 qor_x86_word_sizes_as_one() {
-  sed -E -i 's/(32|64)-bit program/<bits> program/g; s/this program (32|64)-bit/this program <bits>/; s/ \(SysWOW64.s, through the file system redirector\)//' "$1"
+  sed -E -i 's/this program (32|64)-bit/this program <bits>/; s/ \(SysWOW64.s, through the file system redirector\)//' "$1"
 }
 
 # Runs one command line (NAME=value words, then the program and its
