@@ -601,7 +601,9 @@ TEST_F(QorCheckTest, LongestSearchPathIsSearchedToItsEnd) {
     std::string tail = ";" + StandInFolder();
     const std::string entry = "C:\\no such folder;";
     std::string path;
-    while (path.size() + entry.size() + tail.size() < 32767) path += entry;
+    // Whole entries while the last one, "C:\\" and at least one letter, still fits
+    // after them; what the stand-in's folder leaves over goes into that one.
+    while (path.size() + entry.size() + 3 + 1 + tail.size() <= 32767) path += entry;
     path += "C:\\" + std::string(32767 - path.size() - tail.size() - 3, 'x') + tail;
     ASSERT_EQ(path.size(), 32767u);
     ProgramResult check = RunCheck(WithSearchPath(path));
