@@ -5,5 +5,10 @@ inline constexpr char kRecoveryManagerKey[] = "SOFTWARE\\VMware, Inc.\\VMware vC
 inline constexpr char kModulePathKey[] = "SOFTWARE\\Velcora\\Tessavar Manager Vardel Module\\CurrentVersion";
 inline constexpr char kModuleVersionKey[] = "SOFTWARE\\Velcora\\Install\\Tessavar Manager Vardel Module";
 
+// The values the commands read there.
+inline constexpr char kInstallPathValue[] = "InstallPath";
+inline constexpr char kPathNameValue[] = "PathName";
+inline constexpr char kVersionLevelValue[] = "VersionLevel";
+
 // The adapter's directory inside the recovery manager's installation.
 inline constexpr char kAdapterSubdirectory[] = "storage\\sra\\VelcoraTessavarManager\\";

@@ -30,13 +30,14 @@ bool LocateCommandLog(std::string* logPath) {
     char data[kInstallPathBufferSize];
     DWORD size = sizeof data;
     DWORD type = 0;
-    LSTATUS status = RegQueryValueExA(key.get(), "InstallPath", nullptr, &type, reinterpret_cast<BYTE*>(data), &size);
+    LSTATUS status =
+        RegQueryValueExA(key.get(), kInstallPathValue, nullptr, &type, reinterpret_cast<BYTE*>(data), &size);
     if (status != ERROR_SUCCESS || type != REG_SZ || size < kSmallestInstallPathSize) return false;
 
     // The text ends at its first NUL and never reaches past the reported size.
     std::string installPath(data, strnlen(data, size));
     // A look-alike of the stored folder is not where the log lies.
-    if (!IsStoredTextExactly(key.get(), "InstallPath", installPath)) return false;
+    if (!IsStoredTextExactly(key.get(), kInstallPathValue, installPath)) return false;
     logPath->assign(AdapterDirectoryIn(installPath));
     logPath->append("log\\sracmd.log");
     return true;

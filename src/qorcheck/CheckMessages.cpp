@@ -1,23 +1,8 @@
 #include "CheckMessages.h"
 
-#include <cstdarg>
-#include <cstdio>
 #include <cstring>
 
 namespace CheckMessages {
-
-std::string Format(const char* format, ...) {
-    std::va_list arguments;
-    va_start(arguments, format);
-    std::va_list counting;
-    va_copy(counting, arguments);
-    int length = std::vsnprintf(nullptr, 0, format, counting);
-    va_end(counting);
-    std::string text(length > 0 ? static_cast<size_t>(length) : 0, '\0');
-    std::vsnprintf(text.data(), text.size() + 1, format, arguments);
-    va_end(arguments);
-    return text;
-}
 
 std::string MessageId(const char* message) { return std::string(message, strcspn(message, " ")); }
 

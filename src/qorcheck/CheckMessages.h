@@ -61,6 +61,12 @@ inline constexpr char kAdapterFolder[] = "adapter folder %s";
 inline constexpr char kAdapterFolderMissing[] =
     "adapter folder %s is missing: qorgroups and qorprobe would end with 1 (java.exe finds no class); "
     "install the adapter there";
+inline constexpr char kAdapterFolderIsFile[] =
+    "adapter folder %s is a file, not a folder: qorgroups and qorprobe would end with 1 (java.exe finds no class); "
+    "move the file away and install the adapter there";
+inline constexpr char kAdapterArchiveIsFolder[] =
+    "%s is a folder, not the adapter's archive: qorgroups and qorprobe would end with 1 (java.exe finds no "
+    "class); reinstall the adapter";
 inline constexpr char kAdapterArchiveMissing[] =
     "%s is missing: qorgroups and qorprobe would end with 1 (java.exe finds no class); reinstall the adapter";
 inline constexpr char kRefusedFolder[] =
@@ -72,17 +78,28 @@ inline constexpr char kLogNotLocated[] =
     "the log's place cannot be read from InstallPath: no command would write a log record; %s";
 inline constexpr char kLogFolderMissing[] =
     "log folder %s is missing: no command would write a log record; create it";
+inline constexpr char kLogFolderIsFile[] =
+    "log folder %s is a file, not a folder: no command would write a log record; move the file away and create "
+    "the folder";
 inline constexpr char kLogNotYet[] = "%s does not exist yet: the first record creates it";
 inline constexpr char kLogUnopenable[] =
     "%s cannot be opened as the commands open it (error %lu): no command would write a log record; "
     "let administrators write to it and end what holds it";
 inline constexpr char kLogSize[] = "%s, %llu bytes";
 inline constexpr char kLogOverLimit[] = "over the %lu-byte limit: the next record moves it to the backup";
-inline constexpr char kLogSizeUnknown[] = "its size cannot be read (error %lu)";
+inline constexpr char kLogOverLimitOnly[] = "over the %lu-byte limit";
+inline constexpr char kLogSizeUnknown[] = "its size cannot be read (error %lu): no command would write a log record";
 inline constexpr char kBackup[] = "backup %llu bytes";
 inline constexpr char kNoBackup[] = "no backup yet";
 inline constexpr char kLeftoverCopy[] =
     "%s is left from a rotation that did not finish: the next rotation makes it anew; it may be deleted";
+inline constexpr char kRotationPlaceIsFolder[] = "%s is a folder";
+inline constexpr char kRotationPlaceHeld[] = "%s is held open by another process (error %lu)";
+inline constexpr char kRotationStopped[] =
+    "%s: the log cannot rotate and grows with every record; remove it or end what holds it";
+inline constexpr char kRotationWouldStop[] =
+    "%s: once the log is over the limit it cannot rotate and grows with every record; remove it or end what "
+    "holds it";
 inline constexpr char kLogLocked[] =
     "another process holds the log's lock right now: every command would wait for it before its first record; "
     "end that process if it does not finish";
@@ -99,6 +116,12 @@ inline constexpr char kModuleFolder[] = "folder %s";
 inline constexpr char kModuleFolderMissing[] =
     "module folder %s is missing: qorgroups and qorprobe would end with 1 (the class finds no module); "
     "install the module or correct PathName";
+inline constexpr char kModuleFolderIsFile[] =
+    "module folder %s is a file, not a folder: qorgroups and qorprobe would end with 1 (the class finds no "
+    "module); install the module or correct PathName";
+inline constexpr char kPropertiesIsFolder[] =
+    "%s is a folder, not a file: qorgroups would hand the copy-group class a folder for its properties; "
+    "reinstall the module";
 inline constexpr char kPropertiesMissing[] =
     "%s is missing: qorgroups would hand the copy-group class a file that is not there; reinstall the module";
 
@@ -122,6 +145,9 @@ inline constexpr char kNotAProgram[] = "not a Windows program";
 inline constexpr char kFileVersion[] = "file version %u.%u.%u.%u";
 inline constexpr char kNoFileVersion[] = "no file version";
 inline constexpr char kJavaFolderPassedOver[] = "%s is a folder, passed over";
+inline constexpr char kJavaCannotStart[] =
+    "Windows cannot start it: qorgroups and qorprobe would end with 1; install a working Java and put the folder "
+    "of its java.exe first on the system PATH";
 inline constexpr char kJavaNotFound[] =
     "none on the search path: qorgroups and qorprobe would end with 1 and record 9009 in the log; "
     "add the folder of java.exe to the system PATH";
@@ -146,8 +172,6 @@ inline constexpr char kLaunchNoRoom[] =
 // host
 inline constexpr char kHost[] = "Windows %d-bit, this program %d-bit, ANSI code page %u, OEM code page %u";
 
-// The text of a printf format.
-std::string Format(const char* format, ...);
 // "qorNNNN", the id at the start of a message of the commands' catalogue.
 std::string MessageId(const char* message);
 

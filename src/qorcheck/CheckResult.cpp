@@ -1,6 +1,7 @@
 #include "CheckResult.h"
 
 #include "CheckMessages.h"
+#include "FormatText.h"
 
 void CheckResult::Add(Verdict found, const std::string& text) {
     if (found > verdict) verdict = found;
@@ -16,5 +17,5 @@ std::string ReportLine(const char* name, const CheckResult& result) {
         if (!text.empty()) text += CheckMessages::kFindingSeparator;
         text += finding;
     }
-    return CheckMessages::Format(CheckMessages::kLine, word, name, text.c_str());
+    return FormatText(CheckMessages::kLine, word, name, text.c_str());
 }

@@ -3,11 +3,10 @@
 #include "CheckMessages.h"
 #include "CommandInterpreter.h"
 #include "FileSystem.h"
+#include "FormatText.h"
 #include "Messages.h"
 #include "ProcessWordSize.h"
 #include "Win32Owners.h"
-
-using CheckMessages::Format;
 
 namespace {
 
@@ -26,7 +25,7 @@ void NoteAutoRun(HKEY hive, const char* hiveName, CheckResult* result) {
         return;
     }
     data[size] = '\0';
-    result->Add(Verdict::Ok, Format(CheckMessages::kAutoRunSkipped, data, hiveName));
+    result->Add(Verdict::Ok, FormatText(CheckMessages::kAutoRunSkipped, data, hiveName));
 }
 
 }  // namespace
@@ -36,17 +35,17 @@ CheckResult CheckInterpreter() {
     const std::string unexpected = CheckMessages::MessageId(Messages::kUnexpectedError);
     std::string interpreter = SystemInterpreter();
     if (interpreter.empty()) {
-        result.Add(Verdict::Fail, Format(CheckMessages::kSystemFolderUnknown, unexpected.c_str()));
+        result.Add(Verdict::Fail, FormatText(CheckMessages::kSystemFolderUnknown, unexpected.c_str()));
         return result;
     }
     // Looked at through the redirector, as CreateProcessA will find it.
     if (!IsExistingFile(interpreter)) {
         result.Add(Verdict::Fail,
-                   Format(CheckMessages::kInterpreterMissing, interpreter.c_str(), unexpected.c_str()));
+                   FormatText(CheckMessages::kInterpreterMissing, interpreter.c_str(), unexpected.c_str()));
     } else {
         const char* format =
             IsRedirectedProcess() ? CheckMessages::kRedirectedInterpreter : CheckMessages::kInterpreter;
-        result.Add(Verdict::Ok, Format(format, interpreter.c_str()));
+        result.Add(Verdict::Ok, FormatText(format, interpreter.c_str()));
     }
     NoteAutoRun(HKEY_LOCAL_MACHINE, CheckMessages::kMachineHive, &result);
     NoteAutoRun(HKEY_CURRENT_USER, CheckMessages::kUserHive, &result);

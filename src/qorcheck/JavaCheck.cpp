@@ -3,11 +3,10 @@
 #include "CheckMessages.h"
 #include "ExactArguments.h"
 #include "FolderAccess.h"
+#include "FormatText.h"
 #include "ProcessWordSize.h"
 #include "ProgramFile.h"
 #include "ProgramSearch.h"
-
-using CheckMessages::Format;
 
 namespace {
 
@@ -28,18 +27,17 @@ std::string Printable(const std::wstring& text) {
 
 std::wstring FolderOf(const std::wstring& path) { return path.substr(0, path.rfind(L'\\')); }
 
-std::string DescribeMachine(const std::wstring& path) {
-    std::optional<WORD> machine = ProgramMachine(path);
+std::string DescribeMachine(std::optional<WORD> machine) {
     if (!machine) return CheckMessages::kNotAProgram;
     if (*machine == IMAGE_FILE_MACHINE_I386) return CheckMessages::kProgram32;
     if (*machine == IMAGE_FILE_MACHINE_AMD64) return CheckMessages::kProgram64;
-    return Format(CheckMessages::kProgramOther, static_cast<unsigned>(*machine));
+    return FormatText(CheckMessages::kProgramOther, static_cast<unsigned>(*machine));
 }
 
 std::string DescribeVersion(const std::wstring& path) {
     std::optional<FileVersion> version = ProgramFileVersion(path);
     if (!version) return CheckMessages::kNoFileVersion;
-    return Format(CheckMessages::kFileVersion, version->parts[0], version->parts[1], version->parts[2],
+    return FormatText(CheckMessages::kFileVersion, version->parts[0], version->parts[1], version->parts[2],
                   version->parts[3]);
 }
 
@@ -49,11 +47,11 @@ void CheckFolderWriters(const std::wstring& folder, CheckResult* result) {
     case FolderWriters::AdministratorsOnly:
         break;
     case FolderWriters::OtherUsers:
-        result->Add(Verdict::Warn, Format(CheckMessages::kJavaFolderWritable, Printable(folder).c_str()));
+        result->Add(Verdict::Warn, FormatText(CheckMessages::kJavaFolderWritable, Printable(folder).c_str()));
         break;
     case FolderWriters::Unknown:
         result->Add(Verdict::Warn,
-                    Format(CheckMessages::kJavaFolderUnreadable, Printable(folder).c_str(),
+                    FormatText(CheckMessages::kJavaFolderUnreadable, Printable(folder).c_str(),
                            static_cast<unsigned long>(error)));
         break;
     }
@@ -66,11 +64,16 @@ CheckResult CheckJava() {
     std::wstring searchPath = ProcessSearchPath();
     ProgramSearch search = SearchProgram(searchPath, kJava);
     for (const std::wstring& folder : search.foldersMet) {
-        result.Add(Verdict::Ok, Format(CheckMessages::kJavaFolderPassedOver, Printable(folder).c_str()));
+        result.Add(Verdict::Ok, FormatText(CheckMessages::kJavaFolderPassedOver, Printable(folder).c_str()));
     }
     if (!search.found.empty()) {
-        result.Add(Verdict::Ok, Format(CheckMessages::kJavaFound, Printable(search.found).c_str(),
-                                       DescribeMachine(search.found).c_str(), DescribeVersion(search.found).c_str()));
+        std::optional<WORD> machine = ProgramMachine(search.found);
+        result.Add(Verdict::Ok, FormatText(CheckMessages::kJavaFound, Printable(search.found).c_str(),
+                                           DescribeMachine(machine).c_str(), DescribeVersion(search.found).c_str()));
+        // The interpreter stops at the first java.exe it finds, whether it
+        // can start it or not (an empty file left by a broken update, a
+        // program for another processor).
+        if (!machine || !RunsOnThisWindows(*machine)) result.Add(Verdict::Fail, CheckMessages::kJavaCannotStart);
         CheckFolderWriters(FolderOf(search.found), &result);
         return result;
     }
@@ -80,8 +83,9 @@ CheckResult CheckJava() {
         RedirectionOff off;
         ProgramSearch unredirected = SearchProgram(searchPath, kJava);
         if (!unredirected.found.empty()) {
-            result.Add(Verdict::Fail, Format(CheckMessages::kJavaOnlyInSystem32, Printable(unredirected.found).c_str(),
-                                             DescribeMachine(unredirected.found).c_str()));
+            result.Add(Verdict::Fail,
+                       FormatText(CheckMessages::kJavaOnlyInSystem32, Printable(unredirected.found).c_str(),
+                                  DescribeMachine(ProgramMachine(unredirected.found)).c_str()));
             return result;
         }
     }

@@ -1,12 +1,11 @@
 #include "HostChecks.h"
 
 #include "CheckMessages.h"
+#include "CopyGroupLaunch.h"
+#include "FormatText.h"
 #include "InstallationReads.h"
 #include "LaunchLine.h"
-#include "MQorGroups.h"
 #include "Messages.h"
-
-using CheckMessages::Format;
 
 namespace {
 
@@ -28,7 +27,7 @@ CheckResult CheckLaunch() {
     }
     InstallationDirectories directories{AdapterDirectoryIn(installPath.text), pathName.text};
     if (!LineFits(directories, 0)) {
-        result.Add(Verdict::Fail, Format(CheckMessages::kLaunchNoRoom, static_cast<unsigned>(kInterpreterLineLimit),
+        result.Add(Verdict::Fail, FormatText(CheckMessages::kLaunchNoRoom, static_cast<unsigned>(kInterpreterLineLimit),
                                          CheckMessages::MessageId(Messages::kArgumentsIncorrect).c_str()));
         return result;
     }
@@ -44,6 +43,6 @@ CheckResult CheckLaunch() {
             tooLong = middle;
         }
     }
-    result.Add(Verdict::Ok, Format(CheckMessages::kLaunchRoom, static_cast<unsigned>(fits)));
+    result.Add(Verdict::Ok, FormatText(CheckMessages::kLaunchRoom, static_cast<unsigned>(fits)));
     return result;
 }

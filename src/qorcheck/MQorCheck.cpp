@@ -2,6 +2,7 @@
 
 #include "CheckMessages.h"
 #include "ConsoleOutput.h"
+#include "FormatText.h"
 
 #include <new>
 
@@ -40,14 +41,14 @@ CheckResult RunOneCheck(const Check& check) {
 }
 
 int RunChecks() {
-    PrintLine(stdout, CheckMessages::Format(CheckMessages::kHeader, QOR_VERSION));
+    PrintLine(stdout, FormatText(CheckMessages::kHeader, QOR_VERSION));
     int counts[3] = {0, 0, 0};
     for (const Check& check : kChecks) {
         CheckResult result = RunOneCheck(check);
         ++counts[static_cast<int>(result.verdict)];
         PrintLine(stdout, ReportLine(check.name, result));
     }
-    PrintLine(stdout, CheckMessages::Format(CheckMessages::kSummary, counts[static_cast<int>(Verdict::Fail)],
+    PrintLine(stdout, FormatText(CheckMessages::kSummary, counts[static_cast<int>(Verdict::Fail)],
                                             counts[static_cast<int>(Verdict::Warn)],
                                             counts[static_cast<int>(Verdict::Ok)]));
     return counts[static_cast<int>(Verdict::Fail)] == 0 ? 0 : 1;

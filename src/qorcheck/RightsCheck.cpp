@@ -1,6 +1,7 @@
 #include "HostChecks.h"
 
 #include "CheckMessages.h"
+#include "FormatText.h"
 #include "Messages.h"
 
 CheckResult CheckRights(RightsCheck rightsCheck) {
@@ -10,7 +11,7 @@ CheckResult CheckRights(RightsCheck rightsCheck) {
         result.Add(Verdict::Ok, CheckMessages::kAdministrator);
     } else {
         result.Add(Verdict::Fail,
-                   CheckMessages::Format(CheckMessages::kNotAdministrator, static_cast<unsigned long>(error),
+                   FormatText(CheckMessages::kNotAdministrator, static_cast<unsigned long>(error),
                                          CheckMessages::MessageId(Messages::kInsufficientPermissions).c_str()));
     }
     return result;

@@ -1,37 +1,36 @@
 #include "ValueFindings.h"
 
 #include "CheckMessages.h"
+#include "FormatText.h"
 #include "LaunchLine.h"
 #include "Messages.h"
-
-using CheckMessages::Format;
 
 namespace {
 
 std::string DescribeRefusedValue(const char* key, const char* valueName, const InstallationValue& value) {
     switch (value.outcome) {
     case InstallationRead::KeyMissing:
-        return Format(CheckMessages::kKeyMissing, key);
+        return FormatText(CheckMessages::kKeyMissing, key);
     case InstallationRead::KeyUnreadable:
-        return Format(CheckMessages::kKeyUnreadable, key, static_cast<long>(value.status));
+        return FormatText(CheckMessages::kKeyUnreadable, key, static_cast<long>(value.status));
     case InstallationRead::ValueInexact:
-        return Format(CheckMessages::kValueInexact, valueName, GetACP());
+        return FormatText(CheckMessages::kValueInexact, valueName, GetACP());
     case InstallationRead::ValueUnusable:
     case InstallationRead::Found:
         break;
     }
-    if (value.status == ERROR_FILE_NOT_FOUND) return Format(CheckMessages::kValueMissing, valueName);
+    if (value.status == ERROR_FILE_NOT_FOUND) return FormatText(CheckMessages::kValueMissing, valueName);
     if (value.status == ERROR_MORE_DATA) {
-        return Format(CheckMessages::kValueTooLong, valueName,
+        return FormatText(CheckMessages::kValueTooLong, valueName,
                       static_cast<unsigned long>(kInstallationValueBufferSize));
     }
     if (value.status != ERROR_SUCCESS) {
-        return Format(CheckMessages::kValueUnreadable, valueName, static_cast<long>(value.status));
+        return FormatText(CheckMessages::kValueUnreadable, valueName, static_cast<long>(value.status));
     }
     if (value.type != REG_SZ) {
-        return Format(CheckMessages::kValueWrongType, valueName, static_cast<unsigned long>(value.type));
+        return FormatText(CheckMessages::kValueWrongType, valueName, static_cast<unsigned long>(value.type));
     }
-    return Format(CheckMessages::kValueTooShort, valueName, static_cast<unsigned long>(value.size));
+    return FormatText(CheckMessages::kValueTooShort, valueName, static_cast<unsigned long>(value.size));
 }
 
 const char* MessageForRefusedValue(const InstallationValue& value, const char* missingMessage) {
@@ -42,7 +41,7 @@ const char* MessageForRefusedValue(const InstallationValue& value, const char* m
 
 std::string DescribeFoundValue(const char* valueName, const InstallationValue& value) {
     const char* view = value.view == KEY_WOW64_32KEY ? CheckMessages::kView32 : CheckMessages::kView64;
-    return Format(CheckMessages::kValueFound, valueName, value.text.c_str(), static_cast<unsigned long>(value.size),
+    return FormatText(CheckMessages::kValueFound, valueName, value.text.c_str(), static_cast<unsigned long>(value.size),
                   view);
 }
 
@@ -50,12 +49,12 @@ void AddRefusedValue(const char* key, const char* valueName, const InstallationV
                      const char* missingMessage, const char* change, CheckResult* result) {
     std::string found = DescribeRefusedValue(key, valueName, value);
     const char* message = MessageForRefusedValue(value, missingMessage);
-    result->Add(Verdict::Fail, Format(CheckMessages::kWouldEnd, found.c_str(), commands,
+    result->Add(Verdict::Fail, FormatText(CheckMessages::kWouldEnd, found.c_str(), commands,
                                       CheckMessages::MessageId(message).c_str(), change));
 }
 
 void CheckFolderPassesLaunch(const std::string& folder, CheckResult* result) {
     if (CanPassThroughInterpreter(folder)) return;
-    result->Add(Verdict::Fail, Format(CheckMessages::kRefusedFolder, folder.c_str(),
+    result->Add(Verdict::Fail, FormatText(CheckMessages::kRefusedFolder, folder.c_str(),
                                       CheckMessages::MessageId(Messages::kUnexpectedError).c_str()));
 }

@@ -2,15 +2,9 @@
 // values handed to the adapter class out, or nothing for a wrong line.
 #pragma once
 
-#include <optional>
-#include <string>
+#include "CopyGroupRequest.h"
 
-struct CopyGroupRequest {
-    std::string subCommand;
-    std::string option;
-    std::string groupName;
-    std::string suboption;
-};
+#include <optional>
 
 // argv[0] is the command name and plays no part.
 std::optional<CopyGroupRequest> ParseCopyGroupArguments(int argc, char** argv);

@@ -7,7 +7,6 @@ namespace {
 
 constexpr char kSourceFile[] = "..\\..\\src\\qorgroups\\MQorGroups";
 static_assert(sizeof kSourceFile - 1 <= kLongestSourceName, "records must stay within the longest record");
-constexpr char kCopyGroupClass[] = "com.velcora.aldren.qvx.addon.vmware.srm.Qorgroups";
 
 constexpr char kUsage[] =
     "Usage: qorgroups <sub-command> <option> <suboption>\n"
@@ -33,16 +32,6 @@ int CopyGroupCommand(int argc, char** argv) {
 }
 
 }  // namespace
-
-std::string CopyGroupLaunchLine(const InstallationDirectories& directories, const CopyGroupRequest& request) {
-    LaunchLine line{AdapterClassPath(directories),
-                    "-Dcom.velcora.aldren.qvx.vdl.sysprop=" +
-                        QuoteArgument(ModulePropertiesPath(directories.moduleDir)),
-                    kCopyGroupClass,
-                    {directories.adapterDir, directories.moduleDir + "\\", "", request.subCommand, request.option,
-                     request.groupName, request.suboption}};
-    return BuildLaunchLine(line);
-}
 
 int LaunchAdapterClass(const CopyGroupRequest& request, CommandRunner run) {
     CommandLog log;

@@ -2,13 +2,9 @@
 // starting its copy-group class.
 #pragma once
 
-#include "AdapterLaunch.h"
 #include "CommandFrame.h"
 #include "CopyGroupArguments.h"
-
-// The java.exe line that starts the copy-group class for one request in
-// these folders; built, not run.
-std::string CopyGroupLaunchLine(const InstallationDirectories& directories, const CopyGroupRequest& request);
+#include "CopyGroupLaunch.h"
 
 // Starts the copy-group class for one request; the class's exit code.
 int LaunchAdapterClass(const CopyGroupRequest& request, CommandRunner run = &RunThroughInterpreter);

@@ -8,6 +8,7 @@
 #include "Files.h"
 #include "InstallationKeys.h"
 #include "LogLockHolder.h"
+#include "QorCheckReport.h"
 #include "SampleInstallation.h"
 #include "Win32Owners.h"
 
@@ -27,32 +28,12 @@ constexpr char kSetInstallPath[] =
 constexpr char kCommandProcessorKey[] = "Software\\Microsoft\\Command Processor";
 
 // The folders of one test's sample installation, for the rows below.
-struct Host {
-    std::string root;
-    std::string installPath;
-    std::string adapterDir;
-    std::string logPath;
-    std::string moduleDir;
-};
+using Host = InstallationFolders;
 
 std::string Lines(const std::vector<std::string>& lines) {
     std::string text;
     for (const std::string& line : lines) text += line + "\r\n";
     return text;
-}
-
-// The line of one check in qorcheck's output; empty when there is none.
-std::string LineOf(const std::string& out, const std::string& check) {
-    size_t start = 0;
-    while (start < out.size()) {
-        size_t end = out.find("\r\n", start);
-        if (end == std::string::npos) end = out.size();
-        std::string line = out.substr(start, end - start);
-        size_t blank = line.find(' ');
-        if (blank != std::string::npos && line.compare(blank + 1, check.size() + 1, check + ":") == 0) return line;
-        start = end + 2;
-    }
-    return {};
 }
 
 std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
@@ -149,12 +130,8 @@ protected:
     void SetUp() override {
         SampleInstallation::SetUp();
         if (IsSkipped()) return;
-        // A whole installation: the adapter's archive and the module's
-        // properties are there.
-        WriteFileBytes(AdapterDir() + "SrmAdapter.jar", "PK");
-        MakeDirectories(ModuleDir() + "\\sys");
-        WriteFileBytes(ModuleDir() + "\\sys\\sys.properties", "");
-        host_ = {Root(), InstallPath(), AdapterDir(), LogPath(), ModuleDir()};
+        CompleteInstallation();
+        host_ = Folders();
     }
 
     void TearDown() override {

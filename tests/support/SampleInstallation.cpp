@@ -52,6 +52,16 @@ std::string SampleInstallation::LogPath() const { return AdapterDir() + "log\\sr
 std::string SampleInstallation::BackupPath() const { return LogPath() + ".bak"; }
 std::string SampleInstallation::ModuleDir() const { return root_ + "\\Module"; }
 
+InstallationFolders SampleInstallation::Folders() const {
+    return {Root(), InstallPath(), AdapterDir(), LogPath(), ModuleDir()};
+}
+
+void SampleInstallation::CompleteInstallation() const {
+    WriteFileBytes(AdapterDir() + "SrmAdapter.jar", "PK");
+    MakeDirectories(ModuleDir() + "\\sys");
+    WriteFileBytes(ModuleDir() + "\\sys\\sys.properties", "");
+}
+
 std::string SampleInstallation::ReadLog() const { return ReadFileBytes(LogPath()); }
 std::vector<LogRecord> SampleInstallation::ReadLogRecords() const { return ParseLogRecords(ReadLog()); }
 

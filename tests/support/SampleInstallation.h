@@ -22,6 +22,15 @@ struct JavaProcess {
     std::string parentImage;  // the image path of the process that started it
 };
 
+// The folders of one test's sample installation, each a Windows path.
+struct InstallationFolders {
+    std::string root;
+    std::string installPath;
+    std::string adapterDir;
+    std::string logPath;
+    std::string moduleDir;
+};
+
 class SampleInstallation : public ::testing::Test {
 protected:
     void SetUp() override;
@@ -37,6 +46,11 @@ protected:
     std::string LogPath() const;
     std::string BackupPath() const;
     std::string ModuleDir() const;    // no trailing backslash
+
+    InstallationFolders Folders() const;
+    // Adds what a whole installation holds beyond its folders: the
+    // adapter's archive and the module's properties file.
+    void CompleteInstallation() const;
 
     std::string ReadLog() const;
     std::vector<LogRecord> ReadLogRecords() const;

@@ -9,6 +9,12 @@
 // interpreter) and, when QORTEST_JAVA_LOG names the command log, the log's
 // bytes ("<record>.log").
 //
+// With QORTEST_JAVA_AS_CLASS set it also fails as java.exe and the adapter's
+// class would on a broken installation: it exits with 1 when the archive
+// after "-cp" is not a file (java.exe finds no class) or when a folder it is
+// handed (an argument ending with a backslash: the adapter's and the
+// module's) is not a folder.
+//
 // Given to RunThroughInterpreter as the interpreter, or copied under another
 // name, it records the command line it was started with the same way.
 #include "Win32Owners.h"
@@ -81,6 +87,25 @@ void RecordProcess(const std::string& path) {
     WriteBytes(path, process.data(), process.size());
 }
 
+bool IsFile(const char* path) {
+    DWORD attributes = GetFileAttributesA(path);
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
+bool IsFolder(const char* path) {
+    DWORD attributes = GetFileAttributesA(path);
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+bool ClassWouldFail(int argc, char** argv) {
+    for (int index = 1; index < argc; ++index) {
+        if (std::strcmp(argv[index], "-cp") == 0 && index + 1 < argc && !IsFile(argv[index + 1])) return true;
+        size_t length = std::strlen(argv[index]);
+        if (length > 0 && argv[index][length - 1] == '\\' && !IsFolder(argv[index])) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -99,6 +124,8 @@ int main(int argc, char** argv) {
         }
         WriteBytes(recordPath, received.data(), received.size());
     }
+    const char* asClass = std::getenv("QORTEST_JAVA_AS_CLASS");
+    if (asClass != nullptr && *asClass != '\0' && ClassWouldFail(argc, argv)) return 1;
     const char* exitCode = std::getenv("QORTEST_JAVA_EXIT");
     return exitCode != nullptr ? std::atoi(exitCode) : 0;
 }
