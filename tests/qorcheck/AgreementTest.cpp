@@ -166,13 +166,19 @@ protected:
     // The commands whose start reached the log or its backup.
     size_t RecordedStarts() const { return StartRecords(ReadLog()) + StartRecords(ReadFileBytes(BackupPath())); }
 
-    // Brings the log past the limit with bytes of its own and writes one
-    // record: true when the log was moved to the backup and started anew.
-    bool RotatesPastTheLimit(const Environment& environment) const {
-        std::string over = LogOfSize(kLogSizeLimit + 1);
-        WriteFileBytes(LogPath(), over);
-        RunCommand("qormodule", {"-version"}, environment);
-        return ReadFileBytes(BackupPath()) == over && ReadLog().size() < over.size();
+    // Brings a log that commands can write past the limit, keeping what it
+    // holds: the next record must move it to the backup. Returns the log as
+    // it then stands.
+    std::string BringPastTheLimit() const {
+        std::string log = ReadLog();
+        if (log.size() <= kLogSizeLimit) log += LogOfSize(kLogSizeLimit + 1 - log.size());
+        WriteFileBytes(LogPath(), log);
+        return log;
+    }
+    // Whether the record that followed moved `log` to the backup and started
+    // the log anew.
+    bool Rotated(const std::string& log) const {
+        return ReadFileBytes(BackupPath()) == log && ReadLog().size() < log.size();
     }
 };
 
@@ -211,7 +217,11 @@ TEST_P(AgreementTableTest, VerdictAgreesWithTheCommands) {
 
     size_t startsBefore = RecordedStarts();
     std::string behaviour;
+    // The last command writes its records past the limit where the log takes
+    // records at all: it rotates the log, unless qorcheck said it cannot.
+    std::string pastTheLimit;
     for (const Command& command : Commands()) {
+        if (&command == &Commands().back() && !announced.logLosesRecords) pastTheLimit = BringPastTheLimit();
         ProgramResult result = RunCommand(command.program, command.arguments, state.environment);
         behaviour += std::string(behaviour.empty() ? "" : "; ") + command.announced + ": " + Describe(result);
         auto end = announced.ends.find(command.announced);
@@ -242,7 +252,7 @@ TEST_P(AgreementTableTest, VerdictAgreesWithTheCommands) {
         EXPECT_EQ(recorded, Commands().size()) << ReadLog();
         behaviour += "; " + std::to_string(recorded) + " of " + std::to_string(Commands().size()) +
                      " start records logged";
-        bool rotated = RotatesPastTheLimit(state.environment);
+        bool rotated = Rotated(pastTheLimit);
         EXPECT_EQ(rotated, !announced.logStopsRotating && !WarnsOfRotation(lines)) << check.out;
         behaviour += rotated ? "; a log past the limit rotated" : "; a log past the limit did not rotate";
     }
@@ -316,7 +326,15 @@ INSTANTIATE_TEST_SUITE_P(
         AgreementRow{"InstallPathTooShort", [](const Host& host, HostState*) { TooShort(InstallPathOf(host)); },
                      {"FAIL recovery-manager", "FAIL log", "FAIL launch"}},
         AgreementRow{"InstallPathAndVersionLevelInexact", BothValues(Inexact), kRegistryRefused},
-        AgreementRow{"KeysIn32BitViewOnly", BothValues(In32BitViewOnly), {}},
+        // The healthy row: nothing refused, an empty log.
+        AgreementRow{"KeysIn32BitViewOnlyAndAnEmptyLog",
+                     [](const Host& host, HostState*) {
+                         In32BitViewOnly(InstallPathOf(host));
+                         In32BitViewOnly(PathNameOf(host));
+                         In32BitViewOnly(VersionLevel());
+                         WriteFileBytes(host.logPath, "");
+                     },
+                     {}},
         AgreementRow{"ValuesIn32BitViewOnly", BothValues(ValueIn32BitViewOnly), kRegistryRefused},
         AgreementRow{"KeysInNeitherView", BothValues(KeyMissing), kRegistryRefused},
         AgreementRow{"KeysUnreadable", BothValues(KeyUnreadable), kRegistryRefused},
@@ -325,7 +343,6 @@ INSTANTIATE_TEST_SUITE_P(
         AgreementRow{"PathNameTooLong", PathName(TooLong), kPathNameRefused},
         AgreementRow{"PathNameTooShort", PathName(TooShort), kPathNameRefused},
         AgreementRow{"PathNameInexact", PathName(Inexact), kPathNameRefused},
-        AgreementRow{"PathNameKeyIn32BitViewOnly", PathName(In32BitViewOnly), {}},
         AgreementRow{"PathNameIn32BitViewOnly", PathName(ValueIn32BitViewOnly), kPathNameRefused},
         AgreementRow{"PathNameKeyInNeitherView", PathName(KeyMissing), kPathNameRefused},
         AgreementRow{"PathNameKeyUnreadable", PathName(KeyUnreadable), kPathNameRefused}),
@@ -400,7 +417,6 @@ INSTANTIATE_TEST_SUITE_P(
                      }},
         AgreementRow{"LogIsAFolder", [](const Host& host, HostState*) { MakeDirectories(host.logPath); },
                      {"FAIL log"}},
-        AgreementRow{"LogEmpty", [](const Host& host, HostState*) { WriteFileBytes(host.logPath, ""); }, {}},
         AgreementRow{"LogHeldWithoutSharing",
                      [](const Host& host, HostState* state) {
                          WriteFileBytes(host.logPath, "");
