@@ -372,14 +372,6 @@ std::string PropertiesOf(const Host& host) { return host.moduleDir + "\\sys\\sys
 std::string BackupOf(const Host& host) { return host.logPath + ".bak"; }
 std::string OverTheLimit() { return LogOfSize(kLogSizeLimit + 1); }
 
-std::string BuildFolder(const char* unixPath) {
-    std::string path = "Z:" + std::string(unixPath);
-    for (char& character : path) {
-        if (character == '/') character = '\\';
-    }
-    return path;
-}
-
 INSTANTIATE_TEST_SUITE_P(
     Files, AgreementTableTest,
     ::testing::Values(
@@ -428,12 +420,12 @@ INSTANTIATE_TEST_SUITE_P(
         AgreementRow{"LogIsTheNullDevice",
                      [](const Host&, HostState*) {
                          SetValue(kRecoveryManagerKey, kInstallPathValue,
-                                  BuildFolder(QOR_NULL_DEVICE_LOG_INSTALLATION) + "\\");
+                                  FromBuildMachine(QOR_NULL_DEVICE_LOG_INSTALLATION) + "\\");
                      },
                      {"FAIL log"},
                      nullptr,
                      [](const Host&) {
-                         return "FAIL log: " + BuildFolder(QOR_NULL_DEVICE_LOG_INSTALLATION) + "\\" +
+                         return "FAIL log: " + FromBuildMachine(QOR_NULL_DEVICE_LOG_INSTALLATION) + "\\" +
                                 kAdapterSubdirectory +
                                 "log\\sracmd.log, 0 bytes; no backup yet; the log's lock cannot be taken (error 1): no "
                                 "command would write a log record";
@@ -532,7 +524,7 @@ INSTANTIATE_TEST_SUITE_P(
                      {"FAIL java.exe"}},
         AgreementRow{"JavaInAFolderEveryoneMayWrite",
                      [](const Host&, HostState* state) {
-                         std::string folder = BuildFolder(QOR_AGREEMENT_FOLDER_EVERYONE_WRITES);
+                         std::string folder = FromBuildMachine(QOR_AGREEMENT_FOLDER_EVERYONE_WRITES);
                          CopyFileA(StandInJavaPath().c_str(), (folder + "\\java.exe").c_str(), FALSE);
                          state->environment["PATH"] = folder;
                      },

@@ -91,11 +91,7 @@ private:
 // build's folder.
 std::string StandInOfWordSize(int bits) {
     if (FileExists(StandInJavaPath(bits))) return StandInJavaPath(bits);
-    std::string path = "Z:" + std::string(QOR_SHIPPED_BUILD_STANDIN_JAVA32);
-    for (char& character : path) {
-        if (character == '/') character = '\\';
-    }
-    return path;
+    return FromBuildMachine(QOR_SHIPPED_BUILD_STANDIN_JAVA32);
 }
 
 std::string BitsOfProgram(int bits) { return std::to_string(bits) + "-bit program"; }
@@ -650,11 +646,7 @@ TEST_F(QorCheckTest, JavaOfTheOtherWordSizeIsNamedAndStarts) {
 // as Everyone may write. A list that cannot be read, or one that Windows
 // would show with a deny entry, Wine cannot make.
 std::string FolderEveryoneWrites() {
-    std::string path = "Z:" + std::string(QOR_FOLDER_EVERYONE_WRITES);
-    for (char& character : path) {
-        if (character == '/') character = '\\';
-    }
-    return path;
+    return FromBuildMachine(QOR_FOLDER_EVERYONE_WRITES);
 }
 
 TEST_F(QorCheckTest, JavaInAFolderEveryoneMayWriteIsAWarning) {

@@ -65,6 +65,14 @@ std::string ProgramsDirectory() {
     return full.substr(0, full.find_last_of('\\'));
 }
 
+std::string FromBuildMachine(const std::string& unixPath) {
+    std::string path = "Z:" + unixPath;
+    for (char& character : path) {
+        if (character == '/') character = '\\';
+    }
+    return path;
+}
+
 std::string JoinPath(const std::string& folder, const std::string& name) {
     if (!folder.empty() && folder.back() == '\\') return folder + name;
     return folder + "\\" + name;
