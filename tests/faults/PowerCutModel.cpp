@@ -10,10 +10,13 @@ namespace {
 enum class Choice { Keep, Lose, Zeros };
 
 // A file's identity beyond its names: a move gives it another name, a handle
-// stays with it.
+// stays with it. A file of before the run is copied only once the run changes
+// it: a state can hold megabytes, and hundreds are built.
 struct Disk {
-    std::map<std::string, size_t> names;  // path key to file
-    std::vector<std::string> files;       // the bytes of each file
+    std::map<std::string, size_t> names;   // path key to file
+    std::vector<const std::string*> original;  // the bytes before the run; null for a file the run made
+    std::vector<std::string> files;        // the bytes of each file the run changed
+    std::vector<bool> changed;
     std::map<unsigned long long, size_t> handles;
 };
 
@@ -21,9 +24,23 @@ Disk DiskOf(const FileSet& before) {
     Disk disk;
     for (const auto& [path, bytes] : before) {
         disk.names[path] = disk.files.size();
-        disk.files.push_back(bytes);
+        disk.original.push_back(&bytes);
+        disk.files.emplace_back();
+        disk.changed.push_back(false);
     }
     return disk;
+}
+
+const std::string& BytesOf(const Disk& disk, size_t file) {
+    return disk.changed[file] ? disk.files[file] : *disk.original[file];
+}
+
+std::string& ChangedBytesOf(Disk& disk, size_t file) {
+    if (!disk.changed[file]) {
+        disk.files[file] = *disk.original[file];
+        disk.changed[file] = true;
+    }
+    return disk.files[file];
 }
 
 // One operation on the disk; `choice` matters for writes only.
@@ -35,28 +52,39 @@ void Apply(Disk& disk, const FileOperation& operation, Choice choice) {
         size_t file = 0;
         if (named == disk.names.end()) {
             file = disk.files.size();
+            disk.original.push_back(nullptr);
             disk.files.emplace_back();
+            disk.changed.push_back(true);
             disk.names[key] = file;
         } else {
             file = named->second;
         }
-        if (operation.truncates) disk.files[file].clear();
+        if (operation.truncates) {
+            disk.files[file].clear();
+            disk.changed[file] = true;
+        }
         disk.handles[operation.handle] = file;
         break;
     }
     case FileOperation::Kind::Write: {
         auto handle = disk.handles.find(operation.handle);
         if (handle == disk.handles.end()) break;  // not a file of the folder (a console, a pipe)
-        std::string& bytes = disk.files[handle->second];
-        const size_t end = operation.offset + operation.data.size();
         if (choice == Choice::Lose) break;
+        std::string& bytes = ChangedBytesOf(disk, handle->second);
+        const size_t end = operation.offset + operation.data.size();
         if (bytes.size() < end) bytes.resize(end, '\0');
         if (choice == Choice::Keep) bytes.replace(operation.offset, operation.data.size(), operation.data);
         break;
     }
     case FileOperation::Kind::SetEnd: {
         auto handle = disk.handles.find(operation.handle);
-        if (handle != disk.handles.end()) disk.files[handle->second].resize(operation.offset, '\0');
+        if (handle == disk.handles.end()) break;
+        if (operation.offset == 0) {
+            disk.files[handle->second].clear();
+            disk.changed[handle->second] = true;
+        } else {
+            ChangedBytesOf(disk, handle->second).resize(operation.offset, '\0');
+        }
         break;
     }
     case FileOperation::Kind::Move: {
@@ -80,7 +108,7 @@ void Apply(Disk& disk, const FileOperation& operation, Choice choice) {
 
 FileSet FilesOf(const Disk& disk) {
     FileSet files;
-    for (const auto& [path, file] : disk.names) files[path] = disk.files[file];
+    for (const auto& [path, file] : disk.names) files[path] = BytesOf(disk, file);
     return files;
 }
 
@@ -100,7 +128,7 @@ std::vector<WriteFacts> FactsOfWrites(const FileSet& before, const std::vector<F
         auto handle = disk.handles.find(operation.handle);
         const bool onFile = operation.kind != FileOperation::Kind::Create && handle != disk.handles.end();
         if (operation.kind == FileOperation::Kind::Write && onFile) {
-            facts[index].lengthens = operation.offset + operation.data.size() > disk.files[handle->second].size();
+            facts[index].lengthens = operation.offset + operation.data.size() > BytesOf(disk, handle->second).size();
             unflushedOf[handle->second].push_back(index);
         }
         if (operation.kind == FileOperation::Kind::Flush && onFile) {
@@ -112,12 +140,15 @@ std::vector<WriteFacts> FactsOfWrites(const FileSet& before, const std::vector<F
     return facts;
 }
 
-std::string Fingerprint(const Disk& disk) {
+// A state's names and the hashes of its files' bytes: a state can hold
+// megabytes. A file unchanged since before the run has the hash it had then,
+// `hashesBefore`, computed once.
+std::string Fingerprint(const Disk& disk, const std::vector<size_t>& hashesBefore) {
     std::string fingerprint;
     for (const auto& [path, file] : disk.names) {
-        const std::string& bytes = disk.files[file];
-        fingerprint += path + '\0' + std::to_string(bytes.size()) + ' ' +
-                       std::to_string(std::hash<std::string>{}(bytes)) + '\0';
+        const std::string& bytes = BytesOf(disk, file);
+        const size_t hash = disk.changed[file] ? std::hash<std::string>{}(bytes) : hashesBefore[file];
+        fingerprint += path + '\0' + std::to_string(bytes.size()) + ' ' + std::to_string(hash) + '\0';
     }
     return fingerprint;
 }
@@ -154,8 +185,8 @@ size_t ForEachStateAfterPowerCut(const FileSet& before, const std::vector<FileOp
     // file longer.
     size_t combinations = 3;
     for (size_t count = 0; count < chosen; ++count) combinations *= 3;
-    // Equal states are told by their names and the hashes of their bytes: a
-    // state can hold megabytes.
+    std::vector<size_t> hashesBefore;
+    for (const auto& file : before) hashesBefore.push_back(std::hash<std::string>{}(file.second));
     std::set<std::string> seen;
     for (size_t combination = 0; combination < combinations; ++combination) {
         std::map<size_t, Choice> choiceOf;
@@ -181,7 +212,7 @@ size_t ForEachStateAfterPowerCut(const FileSet& before, const std::vector<FileOp
             auto choice = choiceOf.find(index);
             Apply(disk, made[index], choice == choiceOf.end() ? Choice::Keep : choice->second);
         }
-        if (seen.insert(Fingerprint(disk)).second) visit(FilesOf(disk));
+        if (seen.insert(Fingerprint(disk, hashesBefore)).second) visit(FilesOf(disk));
     }
     return seen.size();
 }
