@@ -27,7 +27,9 @@ BOOL(WINAPI* real_WriteFile)(HANDLE, LPCVOID, DWORD, LPDWORD, LPOVERLAPPED) = nu
             return failure;                                                            \
         }                                                                              \
         type result = real_##name arguments;                                           \
-        if (RecordsFileOperations()) NoteFileOperation(kHook_##name, result, QOR_ARGUMENTS arguments); \
+        if (RecordsFileOperations()) {                                                 \
+            NoteFileOperation(kHook_##name, result, QOR_ARGUMENTS arguments);          \
+        }                                                                              \
         return result;                                                                 \
     }
 #define QOR_RUNTIME_HOOK(type, name, failure, error, parameters, arguments) \
@@ -109,6 +111,7 @@ Hook hooks[kHookCount] = {
 }  // namespace
 
 const char* HookName(HookId hook) { return hooks[hook].name; }
+long& HookCallCount(HookId hook) { return hooks[hook].calls; }
 
 BOOL UnhookedWriteFile(HANDLE file, LPCVOID buffer, DWORD size, LPDWORD done) {
     return (real_WriteFile != nullptr ? real_WriteFile : &WriteFile)(file, buffer, size, done, nullptr);
@@ -119,7 +122,6 @@ ULONGLONG UnhookedFilePosition(HANDLE file) {
     DWORD low = (real_SetFilePointer != nullptr ? real_SetFilePointer : &SetFilePointer)(file, 0, &high, FILE_CURRENT);
     return (static_cast<ULONGLONG>(static_cast<DWORD>(high)) << 32) | low;
 }
-long& HookCallCount(HookId hook) { return hooks[hook].calls; }
 
 void InstallHooks() {
     // Every real pointer is in place before the first import points at a hook.

@@ -83,13 +83,19 @@ void NoteFileOperation(HookId hook, HANDLE result, LPCSTR path, DWORD, DWORD, LP
 
 void NoteFileOperation(HookId hook, BOOL result, HANDLE file) {
     if (!result) return;
-    if (hook == kHook_FlushFileBuffers) WriteStart("flush", file);
-    else if (hook == kHook_CloseHandle) WriteStart("close", file);
-    else if (hook == kHook_SetEndOfFile) {
+    switch (hook) {
+    case kHook_FlushFileBuffers:
+        WriteStart("flush", file);
+        break;
+    case kHook_CloseHandle:
+        WriteStart("close", file);
+        break;
+    case kHook_SetEndOfFile:
         // SetEndOfFile leaves the position where the new end is.
         WriteStart("setend", file);
         WriteNumber(UnhookedFilePosition(file));
-    } else {
+        break;
+    default:
         return;
     }
     WriteText("\n");

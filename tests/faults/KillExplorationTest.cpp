@@ -15,7 +15,6 @@
 // for each state that differs in what it reads (StateKey).
 #include "FaultPlan.h"
 #include "FileOperations.h"
-#include "Files.h"
 #include "RecordFormat.h"
 #include "StopExploration.h"
 
@@ -31,14 +30,11 @@ TEST_P(KillExplorationTest, WhatAKillLeavesTheNextCommandGoesOnFrom) {
     if (HasFatalFailure()) return;
 
     // The run without a stop: its calls, and the call that wrote each record.
-    PrepareFolder();
-    const std::string operationsPath = Root() + "\\operations";
-    const VariantRun recorded = RunVariant("record", operationsPath);
-    ASSERT_EQ(recorded.exitCode, 0u);
-    const std::vector<std::string> order = CallOrder(recorded.report);
-    ASSERT_FALSE(order.empty()) << recorded.report;
+    RecordedRun recorded;
+    ASSERT_NO_FATAL_FAILURE(RecordRun(&recorded));
+    const std::vector<std::string>& order = recorded.order;
     std::vector<std::pair<long, std::string>> recordWrites;
-    for (const FileOperation& operation : ParseFileOperations(ReadFileBytes(operationsPath))) {
+    for (const FileOperation& operation : recorded.operations) {
         if (operation.kind == FileOperation::Kind::Write && StartsWithRecordStamp(operation.data) &&
             operation.data.size() > 2 && operation.data.compare(operation.data.size() - 2, 2, "\r\n") == 0) {
             recordWrites.emplace_back(operation.call, RecordBody(operation.data));

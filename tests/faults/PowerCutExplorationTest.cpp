@@ -12,7 +12,6 @@
 // is sampled (StopPoints); a fresh command runs once for each state that
 // differs in what it reads (StateKey).
 #include "FileOperations.h"
-#include "Files.h"
 #include "StopExploration.h"
 
 #include <cstdio>
@@ -47,14 +46,10 @@ TEST_P(PowerCutExplorationTest, WhatACutLeavesTheNextCommandMends) {
     LearnFreshCommand();
     if (HasFatalFailure()) return;
 
-    PrepareFolder();
-    const std::string operationsPath = Root() + "\\operations";
-    const VariantRun recorded = RunVariant("record", operationsPath);
-    ASSERT_EQ(recorded.exitCode, 0u);
-    const std::vector<std::string> order = CallOrder(recorded.report);
-    ASSERT_FALSE(order.empty()) << recorded.report;
-    const std::vector<FileOperation> operations = ParseFileOperations(ReadFileBytes(operationsPath));
-    ASSERT_FALSE(operations.empty());
+    RecordedRun recorded;
+    ASSERT_NO_FATAL_FAILURE(RecordRun(&recorded));
+    const std::vector<std::string>& order = recorded.order;
+    const std::vector<FileOperation>& operations = recorded.operations;
     const FileSet before = FolderBefore();
 
     // A cut after a call that changed no file leaves what the cut before it

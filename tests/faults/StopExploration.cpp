@@ -1,7 +1,6 @@
 #include "StopExploration.h"
 
 #include "ExpectedOutput.h"
-#include "FaultPlan.h"
 #include "Files.h"
 #include "LogSizeLimit.h"
 #include "RecordFormat.h"
@@ -106,7 +105,7 @@ std::string StateKey(const FolderState& state, unsigned long process) {
     key += state.hasLog ? ", log" : ", no log";
     key += state.hasBackup ? ", backup" : ", no backup";
     for (const std::string* bytes : {&state.log, &state.backup}) {
-        size_t hash = bytes->size();
+        size_t hash = 0;  // not the size: process ids differ in length
         size_t start = 0;
         while (start < bytes->size()) {
             size_t lineFeed = bytes->find('\n', start);
@@ -229,6 +228,18 @@ StopExplorationTest::VariantRun StopExplorationTest::RunVariant(const std::strin
     run.exitCode = program.Wait().exitCode;
     run.report = ReadFileBytes(reportPath);
     return run;
+}
+
+void StopExplorationTest::RecordRun(RecordedRun* run) const {
+    PrepareFolder();
+    const std::string operationsPath = Root() + "\\operations";
+    const VariantRun recorded = RunVariant("record", operationsPath);
+    ASSERT_EQ(recorded.exitCode, 0u);
+    run->processId = recorded.processId;
+    run->order = CallOrder(recorded.report);
+    ASSERT_FALSE(run->order.empty()) << recorded.report;
+    run->operations = ParseFileOperations(ReadFileBytes(operationsPath));
+    ASSERT_FALSE(run->operations.empty());
 }
 
 bool StopExplorationTest::LockIsHeld() const {

@@ -106,6 +106,15 @@ protected:
     // Runs the path's fault variant with a plan, on the folder as it is.
     VariantRun RunVariant(const std::string& plan, const std::string& operationsPath = "") const;
 
+    // The run without a stop, from the folder every run starts from: its
+    // process, its calls in order and its file operations.
+    struct RecordedRun {
+        unsigned long processId = 0;
+        std::vector<std::string> order;
+        std::vector<FileOperation> operations;
+    };
+    void RecordRun(RecordedRun* run) const;
+
     // Runs the fresh command once on a log of its own, to know its records.
     void LearnFreshCommand();
 
