@@ -1,11 +1,12 @@
 // Log append: records per second through CommandLog::Write against a bare
 // loop doing the same locked append (LockFileEx, seek to the end, one
 // WriteFile, UnlockFileEx) on the same file, for one writer process and for
-// several at once. Batches of the two kinds alternate; each batch starts with
-// an empty log and stays below the rotation limit, so no rotation is timed.
+// several at once, and the bare append with a flush of each record beside
+// them. Batches of the kinds take turns; each batch starts with an empty log
+// and stays below the rotation limit, so no rotation is timed.
 //
 //   log_bench <writers> <records per writer> <batches of each kind>
-//   log_bench child <commandlog|bare> <records>      (started by the above)
+//   log_bench child <commandlog|bare|flushed> <records>      (started by the above)
 
 #include "BenchInstallation.h"
 #include "CommandLog.h"
@@ -39,8 +40,10 @@ void WriteThroughCommandLog(int records) {
 }
 
 // The least any correct shared append must do: the same lock, seek and
-// single write, with the record formatted once beforehand.
-void WriteBare(int records) {
+// single write, with the record formatted once beforehand; `flushEach` adds
+// a flush of every record to the disk before the lock goes, which is what
+// keeping every record through a power cut would cost (the log does not).
+void WriteBare(int records, bool flushEach) {
     std::string path;
     if (!LocateCommandLog(&path)) return;
     UniqueFile file(CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
@@ -56,6 +59,7 @@ void WriteBare(int records) {
         SetFilePointer(file.get(), 0, &high, FILE_END);
         DWORD written = 0;
         WriteFile(file.get(), record.data(), static_cast<DWORD>(record.size()), &written, nullptr);
+        if (flushEach) FlushFileBuffers(file.get());
         OVERLAPPED again = {};
         UnlockFileEx(file.get(), 0, MAXDWORD, MAXDWORD, &again);
     }
@@ -71,7 +75,7 @@ int RunChild(const char* method, int records) {
     if (std::strcmp(method, "commandlog") == 0) {
         WriteThroughCommandLog(records);
     } else {
-        WriteBare(records);
+        WriteBare(records, std::strcmp(method, "flushed") == 0);
     }
     ReleaseSemaphore(done.get(), 1, nullptr);
     return 0;
@@ -157,11 +161,12 @@ int main(int argc, char** argv) {
     UniqueHandle ready(CreateSemaphoreA(nullptr, 0, writers, kReadySemaphore));
     UniqueHandle done(CreateSemaphoreA(nullptr, 0, writers, kDoneSemaphore));
 
-    const char* methods[] = {"commandlog", "bare"};
-    std::vector<double> seconds[2];
+    const char* methods[] = {"commandlog", "bare", "flushed"};
+    constexpr int kMethods = 3;
+    std::vector<double> seconds[kMethods];
     for (int batch = 0; batch < batches; ++batch) {
-        for (int step = 0; step < 2; ++step) {
-            int method = (batch + step) % 2;
+        for (int step = 0; step < kMethods; ++step) {
+            int method = (batch + step) % kMethods;
             double elapsed = TimeBatch(methods[method], writers, records, go.get(), ready.get(), done.get());
             long written = CountRecords();
             if (elapsed < 0 || written != static_cast<long>(writers) * records) {
@@ -176,10 +181,13 @@ int main(int argc, char** argv) {
     double total = static_cast<double>(writers) * records;
     double commandLogRate = total / Median(seconds[0]);
     double bareRate = total / Median(seconds[1]);
+    double flushedRate = total / Median(seconds[2]);
     std::printf("Log append, %d writer process%s x %d records, median of %d batches each (target: within 1.2x)\n",
                 writers, writers == 1 ? "" : "es", records, batches);
     std::printf("  CommandLog::Write      %9.0f records/s\n", commandLogRate);
     std::printf("  bare locked append     %9.0f records/s\n", bareRate);
     std::printf("  ratio (time per record) %8.2fx\n", bareRate / commandLogRate);
+    std::printf("  bare append, each record flushed %9.0f records/s (%.2fx the bare append's time; no target)\n",
+                flushedRate, bareRate / flushedRate);
     return 0;
 }

@@ -24,6 +24,10 @@ struct LogState {
     // its last line is known whole, so the read that looks for a torn line is
     // spared: the records of one command mostly follow each other.
     ULONGLONG ownEnd = kUnknownEnd;
+    // Whether a record has looked for what a power cut left at the log's end
+    // (MendZeros) since the log was opened: once is enough, since a cut ends
+    // every writer, and the one who comes first after it mends.
+    bool zerosMended = false;
 };
 
 // At namespace scope, made before main: a static inside a function is made
@@ -59,6 +63,80 @@ bool EndLastLine(HANDLE file, ULONGLONG size, FileWriter write) {
     return false;
 }
 
+// How far back from the log's end the first record after the log is opened
+// looks for zeros that a power cut left.
+constexpr DWORD kZeroSearchWindow = 4096;
+
+bool WriteLineEndAt(HANDLE file, ULONGLONG offset, FileWriter write) {
+    DWORD written = 0;
+    return SeekTo(file, offset) && write(file, "\r\n", 2, &written, nullptr) && written == 2;
+}
+
+// Where the run of NUL bytes that ends at `end` begins.
+bool StartOfZeros(HANDLE file, ULONGLONG end, ULONGLONG* start) {
+    char buffer[kZeroSearchWindow];
+    *start = end;
+    while (*start > 0) {
+        const DWORD chunk = static_cast<DWORD>(*start < sizeof buffer ? *start : sizeof buffer);
+        if (!ReadAt(file, *start - chunk, buffer, chunk)) return false;
+        DWORD zeros = 0;
+        while (zeros < chunk && buffer[chunk - 1 - zeros] == '\0') ++zeros;
+        *start -= zeros;
+        if (zeros < chunk) return true;
+    }
+    return true;
+}
+
+// A power cut keeps a file's new end but not always the bytes written there
+// (only a flush stores them, and records are not flushed): where records were
+// appended, the log can hold zeros instead, at its end or, when a later
+// record's bytes were stored, before that record on its line. No writer of
+// ours writes a NUL byte. So the first record after the log is opened, which
+// reads the log's last bytes instead of its last byte alone:
+// - cuts off a run of two or more zeros at the end (a single NUL can end
+//   someone else's UTF-16 text; two can end none but one whose last character
+//   is NUL), then goes on as for any last line;
+// - ends a run of two or more zeros that a record's time stamp follows with
+//   CR LF in place of its last two zeros, so that the record starts its own
+//   line (where only the line end before the record was lost, the line is
+//   whole again; otherwise the zeros stay, a line of their own), and, when
+//   the line before the zeros has no end, ends it with CR LF in place of the
+//   first two.
+// `last` receives the log's last byte. False when the log cannot be read,
+// cut or written: nothing may be appended then.
+bool MendZeros(HANDLE file, ULONGLONG* size, char* last, FileWriter write) {
+    char tail[kZeroSearchWindow];
+    DWORD window = static_cast<DWORD>(*size < sizeof tail ? *size : sizeof tail);
+    if (!ReadAt(file, *size - window, tail, window)) return false;
+    if (window >= 2 && tail[window - 1] == '\0' && tail[window - 2] == '\0') {
+        ULONGLONG start = 0;
+        if (!StartOfZeros(file, *size, &start) || !CutAt(file, start)) return false;
+        *size = start;
+        window = static_cast<DWORD>(*size < sizeof tail ? *size : sizeof tail);
+        if (window > 0 && !ReadAt(file, *size - window, tail, window)) return false;
+    }
+    *last = window > 0 ? tail[window - 1] : '\n';
+    const ULONGLONG windowStart = *size - window;
+    DWORD at = 0;
+    while (at < window) {
+        if (tail[at] != '\0') {
+            ++at;
+            continue;
+        }
+        DWORD runEnd = at;
+        while (runEnd < window && tail[runEnd] == '\0') ++runEnd;
+        if (runEnd - at >= 2 && StartsWithRecordStamp(std::string_view(tail + runEnd, window - runEnd))) {
+            // Zeros after someone else's line lost its line end with them:
+            // the line gets one back, so that the zeros stand alone.
+            const bool lineBeforeOpen = at > 0 && tail[at - 1] != '\n';
+            if (lineBeforeOpen && runEnd - at >= 4 && !WriteLineEndAt(file, windowStart + at, write)) return false;
+            if (!WriteLineEndAt(file, windowStart + runEnd - 2, write)) return false;
+        }
+        at = runEnd;
+    }
+    return true;
+}
+
 // A writer ended in the middle of a record (a killed session) leaves the
 // record's first part as the log's last line, without its line feed. The next
 // record would continue that line and read as part of it, and what is left of
@@ -67,13 +145,20 @@ bool EndLastLine(HANDLE file, ULONGLONG size, FileWriter write) {
 // time stamp, or is longer than any record, was left by no writer of ours (an
 // editor leaves a note without its line end, another program a log of its
 // own). It is kept and ended with CR LF, so that the next record starts on a
-// line of its own. A whole log costs one read of its last byte; the search for
-// the line's start reads no further back than the longest record. False when
-// the log cannot be read, cut or ended: nothing may be appended then.
-bool MendLastLine(HANDLE file, ULONGLONG* size, FileWriter write) {
+// line of its own. A whole log costs one read of its last byte (of its last
+// bytes for the first record after the log is opened, `firstRecord`, which
+// also mends what a power cut left); the search for the line's start reads no
+// further back than the longest record. False when the log cannot be read,
+// cut or ended: nothing may be appended then.
+bool MendLastLine(HANDLE file, ULONGLONG* size, bool firstRecord, FileWriter write) {
     if (*size == 0) return true;
     char last = 0;
-    if (!ReadAt(file, *size - 1, &last, 1)) return false;
+    if (firstRecord) {
+        if (!MendZeros(file, size, &last, write)) return false;
+        if (*size == 0) return true;
+    } else if (!ReadAt(file, *size - 1, &last, 1)) {
+        return false;
+    }
     if (last == '\n') return true;
 
     // A record cut short lacks at least its line feed: such a line is shorter
@@ -134,6 +219,7 @@ bool CommandLog::Open() {
         return false;
     }
     state.file.reset(OpenFile(state.path, OPEN_ALWAYS));
+    state.zerosMended = false;
     return state.file.valid();
 }
 
@@ -158,7 +244,8 @@ void CommandLog::Write(const char* sourceFile, int line, const std::string& mess
 
     // Before the size test, so that the backup never carries a torn line.
     ULONGLONG size = (static_cast<ULONGLONG>(sizeHigh) << 32) | sizeLow;
-    if (size != state.ownEnd && !MendLastLine(file, &size, write)) return;
+    if (size != state.ownEnd && !MendLastLine(file, &size, !state.zerosMended, write)) return;
+    state.zerosMended = true;
     state.ownEnd = kUnknownEnd;
     sizeLow = static_cast<DWORD>(size);
     sizeHigh = static_cast<DWORD>(size >> 32);

@@ -6,9 +6,11 @@
 // taken back out, and a line left without its line feed by a writer that was
 // ended mid-record is cut off by the next writer before it appends. A last
 // line without its line feed that cannot be such a record (see
-// LongestRecord.h) is someone else's text: it is kept and ended. The backup is
+// LongestRecord.h) is someone else's text: it is kept and ended. Zeros that a
+// power cut left where records were not yet stored are cut off the log's end,
+// or, before a record that was stored, made a line of their own. The backup is
 // replaced only by a whole copy, made first in sracmd.log.bak.tmp and flushed
-// to the disk.
+// to the disk. Records themselves are not flushed.
 //
 // A CommandLog object is a hold on the log: the file is opened by the first
 // record and stays open until the last hold of the process ends. Logging

@@ -1,5 +1,6 @@
 #include "FaultHooks.h"
 
+#include "FileOperationLog.h"
 #include "ImportPatch.h"
 
 namespace {
@@ -16,13 +17,20 @@ QOR_HOOKED_RUNTIME_CALLS(QOR_RUNTIME_REAL)
 BOOL(WINAPI* real_ReadFile)(HANDLE, LPVOID, DWORD, LPDWORD, LPOVERLAPPED) = nullptr;
 BOOL(WINAPI* real_WriteFile)(HANDLE, LPCVOID, DWORD, LPDWORD, LPOVERLAPPED) = nullptr;
 
+// The calls that change files are noted, with their result, when the plan
+// records them (FileOperationLog.h); the others pass by.
+#define QOR_ARGUMENTS(...) __VA_ARGS__
 #define QOR_WIN32_HOOK(type, convention, name, failure, error, parameters, arguments) \
     type convention hooked_##name parameters {                                         \
         if (FaultComesNow(kHook_##name)) {                                             \
             if (error != 0) SetLastError(error);                                       \
             return failure;                                                            \
         }                                                                              \
-        return real_##name arguments;                                                  \
+        type result = real_##name arguments;                                           \
+        if (RecordsFileOperations()) {                                                 \
+            NoteFileOperation(kHook_##name, result, QOR_ARGUMENTS arguments);          \
+        }                                                                              \
+        return result;                                                                 \
     }
 #define QOR_RUNTIME_HOOK(type, name, failure, error, parameters, arguments) \
     type __cdecl hooked_##name parameters {                                  \
@@ -34,6 +42,7 @@ BOOL(WINAPI* real_WriteFile)(HANDLE, LPCVOID, DWORD, LPDWORD, LPOVERLAPPED) = nu
     }
 QOR_HOOKED_CALLS(QOR_WIN32_HOOK)
 QOR_HOOKED_RUNTIME_CALLS(QOR_RUNTIME_HOOK)
+#undef QOR_ARGUMENTS
 #undef QOR_WIN32_HOOK
 #undef QOR_RUNTIME_HOOK
 
@@ -59,7 +68,24 @@ BOOL WINAPI hooked_ReadFile(HANDLE file, LPVOID buffer, DWORD size, LPDWORD done
 }
 
 BOOL WINAPI hooked_WriteFile(HANDLE file, LPCVOID buffer, DWORD size, LPDWORD done, LPOVERLAPPED overlapped) {
-    return Transfer(kHook_WriteFile, ERROR_DISK_FULL, real_WriteFile, file, buffer, size, done, overlapped);
+    if (!RecordsFileOperations()) {
+        return Transfer(kHook_WriteFile, ERROR_DISK_FULL, real_WriteFile, file, buffer, size, done, overlapped);
+    }
+    // Where the bytes go: the file's position before the write, or the
+    // offset the caller names.
+    ULONGLONG offset = 0;
+    if (overlapped != nullptr) {
+        offset = (static_cast<ULONGLONG>(overlapped->OffsetHigh) << 32) | overlapped->Offset;
+    } else {
+        LONG high = 0;
+        DWORD low = real_SetFilePointer(file, 0, &high, FILE_CURRENT);
+        offset = (static_cast<ULONGLONG>(static_cast<DWORD>(high)) << 32) | low;
+    }
+    DWORD written = 0;
+    BOOL result = Transfer(kHook_WriteFile, ERROR_DISK_FULL, real_WriteFile, file, buffer, size, &written, overlapped);
+    if (done != nullptr) *done = written;
+    if (result) NoteWrite(file, offset, buffer, written);
+    return result;
 }
 
 struct Hook {
@@ -86,6 +112,16 @@ Hook hooks[kHookCount] = {
 
 const char* HookName(HookId hook) { return hooks[hook].name; }
 long& HookCallCount(HookId hook) { return hooks[hook].calls; }
+
+BOOL UnhookedWriteFile(HANDLE file, LPCVOID buffer, DWORD size, LPDWORD done) {
+    return (real_WriteFile != nullptr ? real_WriteFile : &WriteFile)(file, buffer, size, done, nullptr);
+}
+
+ULONGLONG UnhookedFilePosition(HANDLE file) {
+    LONG high = 0;
+    DWORD low = (real_SetFilePointer != nullptr ? real_SetFilePointer : &SetFilePointer)(file, 0, &high, FILE_CURRENT);
+    return (static_cast<ULONGLONG>(static_cast<DWORD>(high)) << 32) | low;
+}
 
 void InstallHooks() {
     // Every real pointer is in place before the first import points at a hook.

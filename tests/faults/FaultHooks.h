@@ -92,3 +92,11 @@ void InstallHooks();
 // (FaultPlan.cpp).
 bool FaultComesNow(HookId hook);
 bool ShortTransferNow(HookId hook);
+// The number of hooked calls so far, the one in hand included.
+long HookedCallsSoFar();
+
+// The real WriteFile (at the file's position) and the real position of a
+// file, for the plan's own bookkeeping, which must neither be counted nor meet
+// a fault. Before the hooks are in place they are the imports themselves.
+BOOL UnhookedWriteFile(HANDLE file, LPCVOID buffer, DWORD size, LPDWORD done);
+ULONGLONG UnhookedFilePosition(HANDLE file);

@@ -1,6 +1,7 @@
 #include "FaultPlan.h"
 
 #include "FaultHooks.h"
+#include "FileOperationLog.h"
 
 #include <windows.h>
 
@@ -10,7 +11,7 @@
 
 namespace {
 
-enum class Mode { Off, Count, Fail, Short };
+enum class Mode { Off, Count, Fail, Short, Kill, Record };
 
 // The calls in the order they came, so that a run that fails the Nth call
 // can be told which function that is, even when it cannot report itself.
@@ -28,10 +29,14 @@ struct Plan {
 // Only the hooks touch it, and the commands run on one thread.
 Plan plan;
 
-// "count", "fail:N" or "short:N", N from 1.
+// "count", "record", "fail:N", "short:N" or "kill:N", N from 1.
 bool ParsePlan(const char* text) {
     if (std::strcmp(text, "count") == 0) {
         plan.mode = Mode::Count;
+        return true;
+    }
+    if (std::strcmp(text, "record") == 0) {
+        plan.mode = Mode::Record;
         return true;
     }
     const char* number = nullptr;
@@ -41,6 +46,9 @@ bool ParsePlan(const char* text) {
     } else if (std::strncmp(text, "short:", 6) == 0) {
         plan.mode = Mode::Short;
         number = text + 6;
+    } else if (std::strncmp(text, "kill:", 5) == 0) {
+        plan.mode = Mode::Kill;
+        number = text + 5;
     } else {
         return false;
     }
@@ -56,10 +64,13 @@ bool FaultComesNow(HookId hook) {
     ++HookCallCount(hook);
     if (plan.calls < kOrderKept) plan.order[plan.calls] = hook;
     ++plan.calls;
+    if (plan.mode == Mode::Kill && plan.calls == plan.target) TerminateProcess(GetCurrentProcess(), kKilledExitCode);
     if (plan.mode != Mode::Fail || plan.calls != plan.target) return false;
     plan.injected = HookName(hook);
     return true;
 }
+
+long HookedCallsSoFar() { return plan.calls; }
 
 bool ShortTransferNow(HookId hook) {
     if (plan.mode == Mode::Off) return false;
@@ -75,6 +86,13 @@ void ArmFaultPlan() {
     if (!ParsePlan(text)) {
         std::fprintf(stderr, "QORTEST_FAULT_PLAN: \"%s\" is no plan\n", text);
         std::exit(3);
+    }
+    if (plan.mode == Mode::Record) {
+        const char* operations = std::getenv("QORTEST_FAULT_OPS");
+        if (operations == nullptr || !OpenFileOperationLog(operations)) {
+            std::fputs("QORTEST_FAULT_OPS: no file for the file operations\n", stderr);
+            std::exit(3);
+        }
     }
     InstallHooks();
 }

@@ -1,0 +1,71 @@
+// What a power cut leaves of records that were appended but not yet stored:
+// the log's new end survives, their bytes may not, so zeros stand where they
+// were, at the log's end or before a record whose bytes were stored. The
+// first record after the log is opened mends them: zeros at the end go, a
+// record after zeros starts a line of its own, and nothing of anyone else's
+// goes.
+#include "Files.h"
+#include "InProcessLogTest.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+std::string Zeros(size_t count) { return std::string(count, '\0'); }
+
+const std::string kWhole = LogOfSize(5000);
+const std::string kStored = "2014/03/05 08:04:09.007 1 ..\\..\\src\\x 1 stored after the zeros\r\n";
+const std::string kNote = "Checked by the administrator";
+const std::string kTorn = "2014/03/05 08:04:09.007 1 ..\\..\\src\\x 1 qor0101 Execution of the command ended.";
+
+struct ZerosCase {
+    const char* name;
+    std::string before;   // the log as the cut left it
+    std::string mended;   // the log before the new record
+};
+
+void PrintTo(const ZerosCase& row, std::ostream* out) { *out << row.name; }
+
+class PowerCutTailTest : public InProcessLogTest, public ::testing::WithParamInterface<ZerosCase> {};
+
+TEST_P(PowerCutTailTest, TheNextRecordMendsWhatACutLeft) {
+    WriteFileBytes(LogPath(), GetParam().before);
+
+    WriteRecord("after the cut");
+
+    const std::string log = ReadLog();
+    const std::string& mended = GetParam().mended;
+    ASSERT_GT(log.size(), mended.size());
+    EXPECT_TRUE(log.compare(0, mended.size(), mended) == 0)
+        << "the log's first " << mended.size() << " bytes are not as mended";
+    std::vector<LogRecord> appended = ParseLogRecords(log.substr(mended.size()));
+    ASSERT_EQ(appended.size(), 1u);
+    EXPECT_EQ(appended[0].message, "after the cut");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cuts, PowerCutTailTest,
+    ::testing::Values(
+        ZerosCase{"AWholeLogIsLeftAlone", kWhole, kWhole},
+        ZerosCase{"ZerosAtTheEndGo", kWhole + Zeros(97), kWhole},
+        ZerosCase{"ZerosLongerThanTheLookBackGo", kWhole + Zeros(10000), kWhole},
+        ZerosCase{"OnlyZerosGo", Zeros(300), ""},
+        ZerosCase{"ZerosAfterARecordCutShortGoWithIt", kWhole + kTorn + Zeros(50), kWhole},
+        ZerosCase{"ZerosAfterSomeonesLineGoAndTheLineIsEnded", kWhole + kNote + Zeros(99), kWhole + kNote + "\r\n"},
+        // A single NUL can end someone's UTF-16 text: it stays.
+        ZerosCase{"ASingleNulAtTheEndStays", kWhole + std::string("n\0o\0t\0e\0", 8),
+                  kWhole + std::string("n\0o\0t\0e\0", 8) + "\r\n"},
+        ZerosCase{"AStoredRecordAfterZerosStartsItsOwnLine", kWhole + Zeros(60) + kStored,
+                  kWhole + Zeros(58) + "\r\n" + kStored},
+        ZerosCase{"AStoredRecordAfterALostLineEndMakesTheLineWholeAgain", kWhole + kNote + Zeros(2) + kStored,
+                  kWhole + kNote + "\r\n" + kStored},
+        ZerosCase{"AStoredRecordAfterSomeonesLineAndZeros", kWhole + kNote + Zeros(62) + kStored,
+                  kWhole + kNote + "\r\n" + Zeros(58) + "\r\n" + kStored},
+        ZerosCase{"ZerosMendedBeforeStayMended", kWhole + Zeros(58) + "\r\n" + kStored,
+                  kWhole + Zeros(58) + "\r\n" + kStored},
+        // Zeros before someone else's text are no place of a record of ours.
+        ZerosCase{"ZerosBeforeSomeonesTextStay", kWhole + Zeros(10) + kNote + "\r\n",
+                  kWhole + Zeros(10) + kNote + "\r\n"}),
+    [](const ::testing::TestParamInfo<ZerosCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
