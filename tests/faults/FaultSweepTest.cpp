@@ -1,6 +1,7 @@
 // Every call a command makes on its main paths, failed in turn. Each path is
 // run once counting its calls, then once per call with that call failing, and
-// once per ReadFile and WriteFile with that transfer short. After every run
+// once per ReadFile and WriteFile with that transfer short (a loop's calls
+// sampled: CallsToFail below). After every run
 // the rules are checked on what the run left:
 // - it ended by itself within its bound, with 0 or 1 (never an exception code
 //   or a C runtime abort);
