@@ -22,7 +22,7 @@ BOOL(WINAPI* real_WriteFile)(HANDLE, LPCVOID, DWORD, LPDWORD, LPOVERLAPPED) = nu
 #define QOR_ARGUMENTS(...) __VA_ARGS__
 #define QOR_WIN32_HOOK(type, convention, name, failure, error, parameters, arguments) \
     type convention hooked_##name parameters {                                         \
-        if (FaultComesNow(kHook_##name)) {                                             \
+        if (FaultComesNow(kHook_##name, __builtin_return_address(0))) {                \
             if (error != 0) SetLastError(error);                                       \
             return failure;                                                            \
         }                                                                              \
@@ -34,7 +34,7 @@ BOOL(WINAPI* real_WriteFile)(HANDLE, LPCVOID, DWORD, LPDWORD, LPOVERLAPPED) = nu
     }
 #define QOR_RUNTIME_HOOK(type, name, failure, error, parameters, arguments) \
     type __cdecl hooked_##name parameters {                                  \
-        if (FaultComesNow(kHook_##name)) {                                   \
+        if (FaultComesNow(kHook_##name, __builtin_return_address(0))) {      \
             errno = error;                                                   \
             return failure;                                                  \
         }                                                                    \
@@ -52,9 +52,9 @@ DWORD ShortenedSize(DWORD size) { return size / 2; }
 
 // ReadFile's and WriteFile's hook: a failure, a short transfer or the call.
 template <typename Buffer, typename Real>
-BOOL Transfer(HookId hook, DWORD error, Real real, HANDLE file, Buffer buffer, DWORD size, LPDWORD done,
-              LPOVERLAPPED overlapped) {
-    if (FaultComesNow(hook)) {
+BOOL Transfer(HookId hook, const void* site, DWORD error, Real real, HANDLE file, Buffer buffer, DWORD size,
+              LPDWORD done, LPOVERLAPPED overlapped) {
+    if (FaultComesNow(hook, site)) {
         if (done != nullptr) *done = 0;
         SetLastError(error);
         return FALSE;
@@ -64,12 +64,14 @@ BOOL Transfer(HookId hook, DWORD error, Real real, HANDLE file, Buffer buffer, D
 }
 
 BOOL WINAPI hooked_ReadFile(HANDLE file, LPVOID buffer, DWORD size, LPDWORD done, LPOVERLAPPED overlapped) {
-    return Transfer(kHook_ReadFile, ERROR_NETNAME_DELETED, real_ReadFile, file, buffer, size, done, overlapped);
+    return Transfer(kHook_ReadFile, __builtin_return_address(0), ERROR_NETNAME_DELETED, real_ReadFile, file, buffer,
+                    size, done, overlapped);
 }
 
 BOOL WINAPI hooked_WriteFile(HANDLE file, LPCVOID buffer, DWORD size, LPDWORD done, LPOVERLAPPED overlapped) {
     if (!RecordsFileOperations()) {
-        return Transfer(kHook_WriteFile, ERROR_DISK_FULL, real_WriteFile, file, buffer, size, done, overlapped);
+        return Transfer(kHook_WriteFile, __builtin_return_address(0), ERROR_DISK_FULL, real_WriteFile, file, buffer, size,
+                        done, overlapped);
     }
     // Where the bytes go: the file's position before the write, or the
     // offset the caller names.
@@ -82,7 +84,8 @@ BOOL WINAPI hooked_WriteFile(HANDLE file, LPCVOID buffer, DWORD size, LPDWORD do
         offset = (static_cast<ULONGLONG>(static_cast<DWORD>(high)) << 32) | low;
     }
     DWORD written = 0;
-    BOOL result = Transfer(kHook_WriteFile, ERROR_DISK_FULL, real_WriteFile, file, buffer, size, &written, overlapped);
+    BOOL result = Transfer(kHook_WriteFile, __builtin_return_address(0), ERROR_DISK_FULL, real_WriteFile, file, buffer,
+                           size, &written, overlapped);
     if (done != nullptr) *done = written;
     if (result) NoteWrite(file, offset, buffer, written);
     return result;

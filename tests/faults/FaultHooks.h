@@ -87,10 +87,10 @@ long& HookCallCount(HookId hook);
 // Points the program's imports at the hooks.
 void InstallHooks();
 
-// Called by each hook: counts the call and tells whether it is the one that
-// fails, or, for ReadFile and WriteFile, the one that transfers short
-// (FaultPlan.cpp).
-bool FaultComesNow(HookId hook);
+// Called by each hook with the address its caller continues at: counts the
+// call and tells whether it is the one that fails, or, for ReadFile and
+// WriteFile, the one that transfers short (FaultPlan.cpp).
+bool FaultComesNow(HookId hook, const void* site);
 bool ShortTransferNow(HookId hook);
 // The number of hooked calls so far, the one in hand included.
 long HookedCallsSoFar();

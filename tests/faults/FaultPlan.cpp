@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -14,7 +15,8 @@ namespace {
 enum class Mode { Off, Count, Fail, Short, Kill, Record };
 
 // The calls in the order they came, so that a run that fails the Nth call
-// can be told which function that is, even when it cannot report itself.
+// can be told which function that is, even when it cannot report itself,
+// and where each came from, so that a loop is told from a call made once.
 constexpr long kOrderKept = 1 << 16;
 
 struct Plan {
@@ -23,7 +25,9 @@ struct Plan {
     long calls = 0;      // hooked calls so far
     long transfers = 0;  // ReadFile and WriteFile calls so far
     const char* injected = nullptr;
+    uintptr_t imageBase = 0;
     HookId order[kOrderKept];
+    uintptr_t sites[kOrderKept];  // offsets in the image
 };
 
 // Only the hooks touch it, and the commands run on one thread.
@@ -59,10 +63,13 @@ bool ParsePlan(const char* text) {
 
 }  // namespace
 
-bool FaultComesNow(HookId hook) {
+bool FaultComesNow(HookId hook, const void* site) {
     if (plan.mode == Mode::Off) return false;
     ++HookCallCount(hook);
-    if (plan.calls < kOrderKept) plan.order[plan.calls] = hook;
+    if (plan.calls < kOrderKept) {
+        plan.order[plan.calls] = hook;
+        plan.sites[plan.calls] = reinterpret_cast<uintptr_t>(site) - plan.imageBase;
+    }
     ++plan.calls;
     if (plan.mode == Mode::Kill && plan.calls == plan.target) TerminateProcess(GetCurrentProcess(), kKilledExitCode);
     if (plan.mode != Mode::Fail || plan.calls != plan.target) return false;
@@ -94,6 +101,7 @@ void ArmFaultPlan() {
             std::exit(3);
         }
     }
+    plan.imageBase = reinterpret_cast<uintptr_t>(GetModuleHandleA(nullptr));
     InstallHooks();
 }
 
@@ -113,6 +121,10 @@ void ReportFaultPlan() {
     std::fputs("order", report);
     for (long call = 0; call < plan.calls && call < kOrderKept; ++call) {
         std::fprintf(report, " %s", HookName(plan.order[call]));
+    }
+    std::fputs("\nsites", report);
+    for (long call = 0; call < plan.calls && call < kOrderKept; ++call) {
+        std::fprintf(report, " %llx", static_cast<unsigned long long>(plan.sites[call]));
     }
     std::fputs("\n", report);
     std::fclose(report);

@@ -16,7 +16,9 @@
 //   "calls <all hooked calls>", "transfers <ReadFile and WriteFile calls>",
 //   "injected <the function that met the fault>" (when one did), one
 //   "call <function> <count>" line per function called, then "order" and the
-//   functions of the hooked calls in the order they came.
+//   functions of the hooked calls in the order they came, then "sites" and,
+//   in the same order, where each call came from: the address the hooked
+//   function returns to, as an offset in the program's image (hexadecimal).
 #pragma once
 
 // The exit code of a run that the plan "kill:N" ended.

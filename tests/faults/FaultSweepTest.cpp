@@ -1,6 +1,7 @@
 // Every call a command makes on its main paths, failed in turn. Each path is
 // run once counting its calls, then once per call with that call failing, and
-// once per ReadFile and WriteFile with that transfer short. After every run
+// once per ReadFile and WriteFile with that transfer short (a loop's calls
+// sampled: CallsToFail below). After every run
 // the rules are checked on what the run left:
 // - it ended by itself within its bound, with 0 or 1 (never an exception code
 //   or a C runtime abort);
@@ -31,6 +32,7 @@
 #include <cstring>
 #include <functional>
 #include <map>
+#include <set>
 #include <sstream>
 #include <stdexcept>
 
@@ -73,57 +75,69 @@ struct FaultReport {
     std::string injected;
     std::map<std::string, long> callsOf;
     std::vector<std::string> order;
+    std::vector<std::string> sites;  // where each call of `order` came from
 };
 
 FaultReport ParseReport(const std::string& bytes) {
     FaultReport report;
     std::istringstream lines(bytes);
-    std::string word;
-    while (lines >> word) {
+    std::string line;
+    while (std::getline(lines, line)) {
+        std::istringstream words(line);
+        std::string word;
+        words >> word;
         if (word == "calls") {
-            lines >> report.calls;
+            words >> report.calls;
         } else if (word == "transfers") {
-            lines >> report.transfers;
+            words >> report.transfers;
         } else if (word == "injected") {
-            lines >> report.injected;
+            words >> report.injected;
         } else if (word == "call") {
             std::string name;
             long count = 0;
-            lines >> name >> count;
+            words >> name >> count;
             report.callsOf[name] = count;
-        } else if (word == "order") {
-            std::string name;
-            while (lines >> name) report.order.push_back(name);
+        } else if (word == "order" || word == "sites") {
+            std::vector<std::string>& list = word == "order" ? report.order : report.sites;
+            for (std::string item; words >> item;) list.push_back(item);
         }
     }
     return report;
 }
 
-// A loop that makes one call hundreds of times makes it the same way each
+// A loop makes one call from one place hundreds of times, the same way each
 // time: the rotation copies a log one byte over the limit in 513 reads and
-// 513 writes of 2048 bytes. The 64-bit build fails every one of them. The
-// 32-bit build samples such a loop, to keep the test run short: of a function
-// called more often than this in one run, the first and the last kLoopEnds
-// calls fail, and every kLoopStride-th between them; every other call fails
-// in a run of its own there too.
+// 513 writes of 2048 bytes. Such a loop is sampled, on both builds: of a call
+// site reached more often than this in one run, the first and the last
+// kLoopEnds calls fail, and every kLoopStride-th between them. Every other
+// call fails in a run of its own, and every transfer outside a loop is made
+// short; so every call site fails at least once.
 constexpr size_t kLoopCalls = 200;
 constexpr size_t kLoopEnds = 16;
 constexpr size_t kLoopStride = 64;
-constexpr bool kSamplesLoops = sizeof(void*) == 4;
 
-// Which of the calls, in the order they came, are failed.
-std::vector<bool> CallsToFail(const std::vector<std::string>& order) {
-    std::map<std::string, size_t> callsOf;
-    for (const std::string& function : order) ++callsOf[function];
+// Which of the calls, given where each came from in the order they came,
+// are failed.
+std::vector<bool> CallsToFail(const std::vector<std::string>& sites) {
+    std::map<std::string, size_t> callsFrom;
+    for (const std::string& site : sites) ++callsFrom[site];
     std::map<std::string, size_t> seen;
     std::vector<bool> fail;
-    for (const std::string& function : order) {
-        size_t nth = seen[function]++;
-        size_t all = callsOf[function];
-        fail.push_back(!kSamplesLoops || all <= kLoopCalls || nth < kLoopEnds || nth >= all - kLoopEnds ||
-                       nth % kLoopStride == 0);
+    for (const std::string& site : sites) {
+        size_t nth = seen[site]++;
+        size_t all = callsFrom[site];
+        fail.push_back(all <= kLoopCalls || nth < kLoopEnds || nth >= all - kLoopEnds || nth % kLoopStride == 0);
     }
     return fail;
+}
+
+// The call sites reached more often than kLoopCalls times.
+size_t LoopSites(const std::vector<std::string>& sites) {
+    std::map<std::string, size_t> callsFrom;
+    for (const std::string& site : sites) ++callsFrom[site];
+    size_t loops = 0;
+    for (const auto& [site, calls] : callsFrom) loops += calls > kLoopCalls ? 1 : 0;
+    return loops;
 }
 
 // QORTEST_SWEEP_STRIDE=N runs every Nth of the sweep's runs, each path from
@@ -331,13 +345,20 @@ TEST_P(FaultSweepTest, EveryFailedCallKeepsTheRules) {
     const FaultReport& counted = clean.report;
     ASSERT_GT(counted.calls, 0) << "the hooks counted no call";
 
+    ASSERT_EQ(counted.sites.size(), counted.order.size()) << "the report gives no call site for some calls";
+
     std::vector<std::string> plans;
-    std::vector<std::string> transfers;  // the function of each transfer
-    for (const std::string& function : counted.order) {
-        if (function == "ReadFile" || function == "WriteFile") transfers.push_back(function);
+    std::vector<std::string> transfers;      // the function of each transfer
+    std::vector<std::string> transferSites;  // and where it came from
+    for (size_t call = 0; call < counted.order.size(); ++call) {
+        const std::string& function = counted.order[call];
+        if (function == "ReadFile" || function == "WriteFile") {
+            transfers.push_back(function);
+            transferSites.push_back(counted.sites[call]);
+        }
     }
-    const std::vector<bool> failed = CallsToFail(counted.order);
-    const std::vector<bool> shortened = CallsToFail(transfers);
+    const std::vector<bool> failed = CallsToFail(counted.sites);
+    const std::vector<bool> shortened = CallsToFail(transferSites);
     const size_t stride = SweepStride();
     const size_t offset = std::hash<std::string>{}(GetParam().name) % stride;
     for (size_t call = 0; call < failed.size(); ++call) {
@@ -366,9 +387,11 @@ TEST_P(FaultSweepTest, EveryFailedCallKeepsTheRules) {
         }
     }
 
-    std::printf("[ sweep    ] %s: %zu functions, %ld calls (%ld transfers), %zu injected runs (every %zu), %ld faults met\n",
-                GetParam().name, counted.callsOf.size(), counted.calls, counted.transfers, plans.size(), stride,
-                faultsMet);
+    const std::set<std::string> sites(counted.sites.begin(), counted.sites.end());
+    std::printf("[ sweep    ] %s: %zu functions from %zu call sites (%zu of them loops, sampled), %ld calls (%ld "
+                "transfers), %zu injected runs (every %zu), %ld faults met\n",
+                GetParam().name, counted.callsOf.size(), sites.size(), LoopSites(counted.sites), counted.calls,
+                counted.transfers, plans.size(), stride, faultsMet);
     EXPECT_EQ(faultsMet, static_cast<long>(plans.size())) << "runs whose fault never came";
 }
 
