@@ -15,6 +15,7 @@ QOR_HOOKED_RUNTIME_CALLS(QOR_RUNTIME_REAL)
 #undef QOR_RUNTIME_REAL
 BOOL(WINAPI* real_ReadFile)(HANDLE, LPVOID, DWORD, LPDWORD, LPOVERLAPPED) = nullptr;
 BOOL(WINAPI* real_WriteFile)(HANDLE, LPCVOID, DWORD, LPDWORD, LPOVERLAPPED) = nullptr;
+int(__cdecl* real_fflush)(FILE*) = nullptr;
 
 #define QOR_WIN32_HOOK(type, convention, name, failure, error, parameters, arguments) \
     type convention hooked_##name parameters {                                         \
@@ -62,6 +63,20 @@ BOOL WINAPI hooked_WriteFile(HANDLE file, LPCVOID buffer, DWORD size, LPDWORD do
     return Transfer(kHook_WriteFile, ERROR_DISK_FULL, real_WriteFile, file, buffer, size, done, overlapped);
 }
 
+// A flush fails where the stream's file refuses the write (a full disk, a
+// pipe without a reader), and the runtime then drops what was buffered: the
+// bytes never arrive, not even when the program ends. So does this one.
+int __cdecl hooked_fflush(FILE* stream) {
+    if (!FaultComesNow(kHook_fflush)) return real_fflush(stream);
+    if (stream != nullptr) {
+        stream->_ptr = stream->_base;
+        stream->_cnt = 0;
+        stream->_flag |= _IOERR;
+    }
+    errno = ENOSPC;
+    return EOF;
+}
+
 struct Hook {
     const char* name;
     void* hooked;
@@ -78,6 +93,7 @@ Hook hooks[kHookCount] = {
     QOR_HOOKED_CALLS(QOR_WIN32_ENTRY) QOR_HOOKED_RUNTIME_CALLS(QOR_RUNTIME_ENTRY)
     {"ReadFile", reinterpret_cast<void*>(&hooked_ReadFile), reinterpret_cast<void**>(&real_ReadFile), 0},
     {"WriteFile", reinterpret_cast<void*>(&hooked_WriteFile), reinterpret_cast<void**>(&real_WriteFile), 0},
+    {"fflush", reinterpret_cast<void*>(&hooked_fflush), reinterpret_cast<void**>(&real_fflush), 0},
 };
 #undef QOR_WIN32_ENTRY
 #undef QOR_RUNTIME_ENTRY
