@@ -15,6 +15,7 @@ QOR_HOOKED_RUNTIME_CALLS(QOR_RUNTIME_REAL)
 #undef QOR_RUNTIME_REAL
 BOOL(WINAPI* real_ReadFile)(HANDLE, LPVOID, DWORD, LPDWORD, LPOVERLAPPED) = nullptr;
 BOOL(WINAPI* real_WriteFile)(HANDLE, LPCVOID, DWORD, LPDWORD, LPOVERLAPPED) = nullptr;
+int(__cdecl* real_fputc)(int, FILE*) = nullptr;
 int(__cdecl* real_fflush)(FILE*) = nullptr;
 
 #define QOR_WIN32_HOOK(type, convention, name, failure, error, parameters, arguments) \
@@ -63,6 +64,20 @@ BOOL WINAPI hooked_WriteFile(HANDLE file, LPCVOID buffer, DWORD size, LPDWORD do
     return Transfer(kHook_WriteFile, ERROR_DISK_FULL, real_WriteFile, file, buffer, size, done, overlapped);
 }
 
+// Wine's fputc writes a buffered stream out at each line feed; Windows'
+// keeps the line in the buffer until the buffer is full or the program
+// flushes it, so there a full disk shows at the flush. The hook keeps the
+// character as Windows does (fwrite buffers alike under both).
+int __cdecl hooked_fputc(int character, FILE* stream) {
+    if (FaultComesNow(kHook_fputc)) {
+        errno = ENOSPC;
+        return EOF;
+    }
+    if (real_fwrite == nullptr) return real_fputc(character, stream);
+    unsigned char byte = static_cast<unsigned char>(character);
+    return real_fwrite(&byte, 1, 1, stream) == 1 ? byte : EOF;
+}
+
 // A flush fails where the stream's file refuses the write (a full disk, a
 // pipe without a reader), and the runtime then drops what was buffered: the
 // bytes never arrive, not even when the program ends. So does this one.
@@ -93,6 +108,7 @@ Hook hooks[kHookCount] = {
     QOR_HOOKED_CALLS(QOR_WIN32_ENTRY) QOR_HOOKED_RUNTIME_CALLS(QOR_RUNTIME_ENTRY)
     {"ReadFile", reinterpret_cast<void*>(&hooked_ReadFile), reinterpret_cast<void**>(&real_ReadFile), 0},
     {"WriteFile", reinterpret_cast<void*>(&hooked_WriteFile), reinterpret_cast<void**>(&real_WriteFile), 0},
+    {"fputc", reinterpret_cast<void*>(&hooked_fputc), reinterpret_cast<void**>(&real_fputc), 0},
     {"fflush", reinterpret_cast<void*>(&hooked_fflush), reinterpret_cast<void**>(&real_fflush), 0},
 };
 #undef QOR_WIN32_ENTRY
