@@ -103,9 +103,11 @@ TEST_F(FullDiskTest, RotationThatDoesNotFitKeepsTheOlderBackup) {
     EXPECT_EQ(records[0].message, "after room was made");
 }
 
-// qormodule's answer redirected to a file on the full file system: the
-// answer waits in the output stream's buffer and meets the full disk only
-// when it is flushed, so the command must see that flush fail. The
+// qormodule's answer redirected to a file on the full file system. On
+// Windows the answer waits in the output stream's buffer and meets the full
+// disk when it is flushed; Wine's runtime writes it out at its line feed
+// already (the fault sweep fails the flush alone). Either way the command
+// must not take an answer that never arrived for one that did. The
 // installation and its log lie elsewhere, where they have room.
 class FullDiskAnswerTest : public SampleInstallation, public ::testing::WithParamInterface<const char*> {
 protected:
