@@ -105,16 +105,30 @@ private:
     bool copied_ = false;
 };
 
+// A path of the build machine, as the build named it, on Z:, where Wine
+// shows the machine's root. The build wrote it in UTF-8; this program's ANSI
+// calls take it in their own code page, so a clone whose path holds a
+// character outside ASCII is found too.
+std::string BuildMachinePath(const char* utf8Path) {
+    int wideSize = MultiByteToWideChar(CP_UTF8, 0, utf8Path, -1, nullptr, 0);
+    std::wstring wide(static_cast<size_t>(wideSize), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, utf8Path, -1, wide.data(), wideSize);
+    int size = WideCharToMultiByte(CP_ACP, 0, wide.c_str(), -1, nullptr, 0, nullptr, nullptr);
+    std::string path(static_cast<size_t>(size), '\0');
+    WideCharToMultiByte(CP_ACP, 0, wide.c_str(), -1, path.data(), size, nullptr, nullptr);
+    path.pop_back();  // the terminating NUL
+    for (char& character : path) {
+        if (character == '/') character = '\\';
+    }
+    return "Z:" + path;
+}
+
 // The stand-in java.exe of a word size: the 32-bit build holds both, the
 // 64-bit build only its own, and takes the 32-bit one from the shipped
 // build's folder.
 std::string StandInOfWordSize(int bits) {
     if (FileExists(StandInJavaPath(bits))) return StandInJavaPath(bits);
-    std::string path = "Z:" + std::string(QOR_SHIPPED_BUILD_STANDIN_JAVA32);
-    for (char& character : path) {
-        if (character == '/') character = '\\';
-    }
-    return path;
+    return BuildMachinePath(QOR_SHIPPED_BUILD_STANDIN_JAVA32);
 }
 
 std::string BitsOfProgram(int bits) { return std::to_string(bits) + "-bit program"; }
@@ -701,13 +715,7 @@ TEST_F(QorCheckTest, JavaOfTheOtherWordSizeIsNamedAndStarts) {
 // this folder with mode 777 (tests/qorcheck/CMakeLists.txt), which Wine shows
 // as Everyone may write. A list that cannot be read, or one that Windows
 // would show with a deny entry, Wine cannot make.
-std::string FolderEveryoneWrites() {
-    std::string path = "Z:" + std::string(QOR_FOLDER_EVERYONE_WRITES);
-    for (char& character : path) {
-        if (character == '/') character = '\\';
-    }
-    return path;
-}
+std::string FolderEveryoneWrites() { return BuildMachinePath(QOR_FOLDER_EVERYONE_WRITES); }
 
 TEST_F(QorCheckTest, JavaInAFolderEveryoneMayWriteIsAWarning) {
     std::string folder = FolderEveryoneWrites();
