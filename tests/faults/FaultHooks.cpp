@@ -80,7 +80,9 @@ int __cdecl hooked_fputc(int character, FILE* stream) {
 
 // A flush fails where the stream's file refuses the write (a full disk, a
 // pipe without a reader), and the runtime then drops what was buffered: the
-// bytes never arrive, not even when the program ends. So does this one.
+// bytes never arrive, not even when the program ends. So does this one, as
+// msvcrt's flush does after a failed write: the buffer emptied, the stream's
+// error flag set.
 int __cdecl hooked_fflush(FILE* stream) {
     if (!FaultComesNow(kHook_fflush)) return real_fflush(stream);
     if (stream != nullptr) {
