@@ -39,10 +39,12 @@ void ReportFailure(CommandLog& log, const char* sourceFile, int line, const char
 
 // Standard error is unbuffered, and the C runtime then hands a text to
 // Windows a byte or two at a time: the 15-line usage text became hundreds of
-// writes. Every text is flushed whole, so a buffer changes only the number of
-// writes. Set once: a stream's buffer may change only before its first use.
+// writes. Every text is flushed whole, and the buffer holds the longest
+// (qorgroups' usage, under 1 KiB) whole, so each text goes out in one write:
+// a write that fails loses the text, never leaves the first part of it
+// behind. Set once: a stream's buffer may change only before its first use.
 void BufferStandardError() {
-    static char buffer[BUFSIZ];
+    static char buffer[4096];
     static bool buffered = false;
     if (buffered) return;
     std::setvbuf(stderr, buffer, _IOFBF, sizeof buffer);

@@ -16,6 +16,8 @@ QOR_HOOKED_RUNTIME_CALLS(QOR_RUNTIME_REAL)
 #undef QOR_RUNTIME_REAL
 BOOL(WINAPI* real_ReadFile)(HANDLE, LPVOID, DWORD, LPDWORD, LPOVERLAPPED) = nullptr;
 BOOL(WINAPI* real_WriteFile)(HANDLE, LPCVOID, DWORD, LPDWORD, LPOVERLAPPED) = nullptr;
+int(__cdecl* real_fputc)(int, FILE*) = nullptr;
+int(__cdecl* real_fflush)(FILE*) = nullptr;
 
 // The calls that change files are noted, with their result, when the plan
 // records them (FileOperationLog.h); the others pass by.
@@ -91,6 +93,36 @@ BOOL WINAPI hooked_WriteFile(HANDLE file, LPCVOID buffer, DWORD size, LPDWORD do
     return result;
 }
 
+// Wine's fputc writes a buffered stream out at each line feed; Windows'
+// keeps the line in the buffer until the buffer is full or the program
+// flushes it, so there a full disk shows at the flush. The hook keeps the
+// character as Windows does (fwrite buffers alike under both).
+int __cdecl hooked_fputc(int character, FILE* stream) {
+    if (FaultComesNow(kHook_fputc)) {
+        errno = ENOSPC;
+        return EOF;
+    }
+    if (real_fwrite == nullptr) return real_fputc(character, stream);
+    unsigned char byte = static_cast<unsigned char>(character);
+    return real_fwrite(&byte, 1, 1, stream) == 1 ? byte : EOF;
+}
+
+// A flush fails where the stream's file refuses the write (a full disk, a
+// pipe without a reader), and the runtime then drops what was buffered: the
+// bytes never arrive, not even when the program ends. So does this one, as
+// msvcrt's flush does after a failed write: the buffer emptied, the stream's
+// error flag set.
+int __cdecl hooked_fflush(FILE* stream) {
+    if (!FaultComesNow(kHook_fflush)) return real_fflush(stream);
+    if (stream != nullptr) {
+        stream->_ptr = stream->_base;
+        stream->_cnt = 0;
+        stream->_flag |= _IOERR;
+    }
+    errno = ENOSPC;
+    return EOF;
+}
+
 struct Hook {
     const char* name;
     void* hooked;
@@ -107,6 +139,8 @@ Hook hooks[kHookCount] = {
     QOR_HOOKED_CALLS(QOR_WIN32_ENTRY) QOR_HOOKED_RUNTIME_CALLS(QOR_RUNTIME_ENTRY)
     {"ReadFile", reinterpret_cast<void*>(&hooked_ReadFile), reinterpret_cast<void**>(&real_ReadFile), 0},
     {"WriteFile", reinterpret_cast<void*>(&hooked_WriteFile), reinterpret_cast<void**>(&real_WriteFile), 0},
+    {"fputc", reinterpret_cast<void*>(&hooked_fputc), reinterpret_cast<void**>(&real_fputc), 0},
+    {"fflush", reinterpret_cast<void*>(&hooked_fflush), reinterpret_cast<void**>(&real_fflush), 0},
 };
 #undef QOR_WIN32_ENTRY
 #undef QOR_RUNTIME_ENTRY

@@ -65,17 +65,19 @@
     X(void*, calloc, nullptr, ENOMEM, (size_t a, size_t b), (a, b))                          \
     X(void*, realloc, nullptr, ENOMEM, (void* a, size_t b), (a, b))                          \
     X(size_t, fwrite, 0, ENOSPC, (const void* a, size_t b, size_t c, FILE* d), (a, b, c, d)) \
-    X(int, fputc, EOF, ENOSPC, (int a, FILE* b), (a, b))                                     \
     X(int, fputs, EOF, ENOSPC, (const char* a, FILE* b), (a, b))                             \
-    X(int, fflush, EOF, ENOSPC, (FILE* a), (a))                                              \
     X(int, setvbuf, -1, ENOMEM, (FILE* a, char* b, int c, size_t d), (a, b, c, d))
 
 // ReadFile and WriteFile have hooks of their own: they also transfer short.
+// So have fputc, which keeps a line feed in the buffer as Windows' runtime
+// does, and fflush, which drops the bytes it could not deliver.
 #define QOR_WIN32_HOOK_ID(type, convention, name, ...) kHook_##name,
 #define QOR_RUNTIME_HOOK_ID(type, name, ...) kHook_##name,
 enum HookId {
     QOR_HOOKED_CALLS(QOR_WIN32_HOOK_ID) QOR_HOOKED_RUNTIME_CALLS(QOR_RUNTIME_HOOK_ID) kHook_ReadFile,
     kHook_WriteFile,
+    kHook_fputc,
+    kHook_fflush,
     kHookCount
 };
 #undef QOR_WIN32_HOOK_ID

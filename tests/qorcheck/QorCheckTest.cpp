@@ -569,10 +569,33 @@ TEST_F(QorCheckTest, JavaFolderIsPassedOverAndTheFileVersionRead) {
 }
 
 // A search path of the longest length an environment variable may have, the
-// stand-in's folder last.
-TEST_F(QorCheckTest, LongestSearchPathIsSearchedToItsEnd) {
-    std::string tail = ";" + StandInFolder();
-    const std::string entry = "C:\\no such folder;";
+// stand-in's folder last. The entries before it are of one length, so what
+// the stand-in's folder leaves over depends on that folder's length: each row
+// puts the stand-in in a folder whose entry leaves another remainder, a whole
+// period of the entries' length, wherever the tests' folder stands.
+constexpr char kSearchPathEntry[] = "C:\\no such folder;";
+constexpr size_t kSearchPathEntryLength = sizeof kSearchPathEntry - 1;
+
+class LongestSearchPathTest : public QorCheckTest, public ::testing::WithParamInterface<size_t> {
+protected:
+    // A folder for the stand-in, named so that its entry (";" and the
+    // folder) leaves the row's remainder when divided by the entries' length.
+    std::string StandInFolderOfRow() const {
+        std::string parent = Root() + "\\";
+        size_t withoutName = 1 + parent.size();
+        size_t nameLength = 1 + (GetParam() + kSearchPathEntryLength - (withoutName + 1) % kSearchPathEntryLength) %
+                                    kSearchPathEntryLength;
+        return parent + std::string(nameLength, 'j');
+    }
+};
+
+TEST_P(LongestSearchPathTest, IsSearchedToItsEnd) {
+    const std::string folder = StandInFolderOfRow();
+    MakeDirectories(folder);
+    ASSERT_TRUE(CopyFileA(StandInJavaPath().c_str(), (folder + "\\java.exe").c_str(), FALSE));
+    const std::string tail = ";" + folder;
+    ASSERT_EQ(tail.size() % kSearchPathEntryLength, GetParam());
+    const std::string entry = kSearchPathEntry;
     std::string path;
     // Whole entries while the last one, "C:\\" and at least one letter, still fits
     // after them; what the stand-in's folder leaves over goes into that one.
@@ -580,8 +603,14 @@ TEST_F(QorCheckTest, LongestSearchPathIsSearchedToItsEnd) {
     path += "C:\\" + std::string(32767 - path.size() - tail.size() - 3, 'x') + tail;
     ASSERT_EQ(path.size(), 32767u);
     ProgramResult check = RunCheck(WithSearchPath(path));
-    EXPECT_EQ(LineOf(check.out, "java.exe"), JavaLine(StandInJavaPath(), kStandInBits, "no file version"));
+    EXPECT_EQ(LineOf(check.out, "java.exe"), JavaLine(folder + "\\java.exe", kStandInBits, "no file version"));
 }
+
+INSTANTIATE_TEST_SUITE_P(StandInEntryRemainders, LongestSearchPathTest,
+                         ::testing::Range<size_t>(0, kSearchPathEntryLength),
+                         [](const ::testing::TestParamInfo<size_t>& info) {
+                             return "Remainder" + std::to_string(info.param);
+                         });
 
 // java.exe only in the 64-bit system folder, where some 64-bit Java
 // installers put it. The 32-bit programs' interpreter sees SysWOW64 there
@@ -645,9 +674,7 @@ TEST_F(QorCheckTest, JavaOfTheOtherWordSizeIsNamedAndStarts) {
 // this folder with mode 777 (tests/qorcheck/CMakeLists.txt), which Wine shows
 // as Everyone may write. A list that cannot be read, or one that Windows
 // would show with a deny entry, Wine cannot make.
-std::string FolderEveryoneWrites() {
-    return FromBuildMachine(QOR_FOLDER_EVERYONE_WRITES);
-}
+std::string FolderEveryoneWrites() { return FromBuildMachine(QOR_FOLDER_EVERYONE_WRITES); }
 
 TEST_F(QorCheckTest, JavaInAFolderEveryoneMayWriteIsAWarning) {
     std::string folder = FolderEveryoneWrites();

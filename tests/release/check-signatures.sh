@@ -90,19 +90,25 @@ said=$(grep -c 'unsigned' "$work/unsigned.out" || true)
 
 # Half a key must stop the release before it touches dist/, or it would
 # quietly make an unsigned release of what was meant to be signed.
+# Each case: QOR_SIGN_PKCS12|QOR_SIGN_PASSWORD|the refusal (an empty field
+# leaves that variable unset). The values go to env as whole words: the
+# work folder's path may hold a space.
 refusals=(
-  "QOR_SIGN_PKCS12=$work/key/key.p12|set both QOR_SIGN_PKCS12 and QOR_SIGN_PASSWORD to sign, or neither"
-  "QOR_SIGN_PASSWORD=x|set both QOR_SIGN_PKCS12 and QOR_SIGN_PASSWORD to sign, or neither"
-  "QOR_SIGN_PKCS12=$work/key/missing.p12 QOR_SIGN_PASSWORD=x|QOR_SIGN_PKCS12 names no file: $work/key/missing.p12"
+  "$work/key/key.p12||set both QOR_SIGN_PKCS12 and QOR_SIGN_PASSWORD to sign, or neither"
+  "|x|set both QOR_SIGN_PKCS12 and QOR_SIGN_PASSWORD to sign, or neither"
+  "$work/key/missing.p12|x|QOR_SIGN_PKCS12 names no file: $work/key/missing.p12"
 )
 for refusal in "${refusals[@]}"; do
-  settings=${refusal%%|*}
-  expected="release: ${refusal#*|}"
+  IFS='|' read -r pkcs12 password message <<<"$refusal"
+  settings=()
+  [ -z "$pkcs12" ] || settings+=("QOR_SIGN_PKCS12=$pkcs12")
+  [ -z "$password" ] || settings+=("QOR_SIGN_PASSWORD=$password")
+  expected="release: $message"
   status=0
-  # shellcheck disable=SC2086 # the settings are words for env
-  output=$(cd "$clone" && env -u QOR_SIGN_PKCS12 -u QOR_SIGN_PASSWORD $settings scripts/release 2>&1) || status=$?
+  output=$(cd "$clone" && env -u QOR_SIGN_PKCS12 -u QOR_SIGN_PASSWORD "${settings[@]}" scripts/release 2>&1) ||
+    status=$?
   if [ "$status" -eq 0 ] || [ "$output" != "$expected" ]; then
-    fail "with $settings alone the release ended with $status and said:"$'\n'"$output"$'\n'"expected: $expected"
+    fail "with ${settings[*]} alone the release ended with $status and said:"$'\n'"$output"$'\n'"expected: $expected"
   fi
 done
 (cd "$clone/dist" && sha256sum --quiet -c SHA256SUMS) || fail "a refused release changed dist/"

@@ -66,11 +66,20 @@ std::string ProgramsDirectory() {
 }
 
 std::string FromBuildMachine(const std::string& unixPath) {
-    std::string path = "Z:" + unixPath;
+    // The build wrote the path in UTF-8; this program's ANSI calls take it in
+    // their own code page, so a clone whose path holds a character outside
+    // ASCII is found too.
+    int wideSize = MultiByteToWideChar(CP_UTF8, 0, unixPath.c_str(), -1, nullptr, 0);
+    std::wstring wide(static_cast<size_t>(wideSize), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, unixPath.c_str(), -1, wide.data(), wideSize);
+    int size = WideCharToMultiByte(CP_ACP, 0, wide.c_str(), -1, nullptr, 0, nullptr, nullptr);
+    std::string path(static_cast<size_t>(size), '\0');
+    WideCharToMultiByte(CP_ACP, 0, wide.c_str(), -1, path.data(), size, nullptr, nullptr);
+    path.pop_back();  // the terminating NUL
     for (char& character : path) {
         if (character == '/') character = '\\';
     }
-    return path;
+    return "Z:" + path;
 }
 
 std::string JoinPath(const std::string& folder, const std::string& name) {

@@ -87,15 +87,18 @@ std::string JoinCommandLine(const std::vector<std::string>& arguments) {
 }
 
 RunningProgram::RunningProgram(const std::string& program, const std::string& commandLine,
-                               const Environment& environment, const std::string& workingDirectory, DWORD timeLimitMs)
-    : RunningProgram(program, ToWide(commandLine), environment, workingDirectory, timeLimitMs) {}
+                               const Environment& environment, const std::string& workingDirectory, DWORD timeLimitMs,
+                               const std::string& outputPath)
+    : RunningProgram(program, ToWide(commandLine), environment, workingDirectory, timeLimitMs, outputPath) {}
 
 RunningProgram::RunningProgram(const std::string& program, const std::wstring& commandLine,
-                               const Environment& environment, const std::string& workingDirectory, DWORD timeLimitMs)
+                               const Environment& environment, const std::string& workingDirectory, DWORD timeLimitMs,
+                               const std::string& outputPath)
     : program_(program),
       commandLine_(ToNarrow(commandLine)),
       timeLimitMs_(timeLimitMs),
-      outPath_(NewTemporaryFile("out")),
+      outPath_(outputPath.empty() ? NewTemporaryFile("out") : outputPath),
+      outputKept_(!outputPath.empty()),
       errPath_(NewTemporaryFile("err")) {
     UniqueFile input = OpenInheritable("NUL", GENERIC_READ, OPEN_EXISTING);
     UniqueFile output = OpenInheritable(outPath_, GENERIC_WRITE, CREATE_ALWAYS);
@@ -134,7 +137,7 @@ RunningProgram::RunningProgram(const std::string& program, const std::wstring& c
 
 RunningProgram::~RunningProgram() {
     if (process_.valid()) AwaitEnd();
-    if (!outPath_.empty()) DeleteFileA(outPath_.c_str());
+    if (!outPath_.empty() && !outputKept_) DeleteFileA(outPath_.c_str());
     if (!errPath_.empty()) DeleteFileA(errPath_.c_str());
 }
 

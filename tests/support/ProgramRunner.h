@@ -41,14 +41,20 @@ inline constexpr DWORD kProgramTimeLimitMs = 120000;
 // A program started and not yet waited for, so that several run at once.
 // A program that outlives its time limit is ended (it alone, by its own
 // handle): a test fails instead of stalling the whole run.
+//
+// Standard output goes to a temporary file of the runner's own, or, where
+// `outputPath` names one, to that file, made anew and kept after the run, as
+// a redirection of a shell does.
 class RunningProgram {
 public:
     RunningProgram(const std::string& program, const std::string& commandLine, const Environment& environment,
-                   const std::string& workingDirectory = "", DWORD timeLimitMs = kProgramTimeLimitMs);
+                   const std::string& workingDirectory = "", DWORD timeLimitMs = kProgramTimeLimitMs,
+                   const std::string& outputPath = "");
     // A wide command line, as a caller of CreateProcessW hands it over: the
     // program sees characters that its ANSI code page may not hold.
     RunningProgram(const std::string& program, const std::wstring& commandLine, const Environment& environment,
-                   const std::string& workingDirectory = "", DWORD timeLimitMs = kProgramTimeLimitMs);
+                   const std::string& workingDirectory = "", DWORD timeLimitMs = kProgramTimeLimitMs,
+                   const std::string& outputPath = "");
     RunningProgram(RunningProgram&&) = default;
     // Waits for the program as Wait() does, but ends it without a word when
     // it is over its time.
@@ -69,6 +75,7 @@ private:
     std::string commandLine_;
     DWORD timeLimitMs_;
     std::string outPath_;
+    bool outputKept_;
     std::string errPath_;
 };
 
