@@ -98,7 +98,7 @@ BOOL WINAPI hooked_WriteFile(HANDLE file, LPCVOID buffer, DWORD size, LPDWORD do
 // flushes it, so there a full disk shows at the flush. The hook keeps the
 // character as Windows does (fwrite buffers alike under both).
 int __cdecl hooked_fputc(int character, FILE* stream) {
-    if (FaultComesNow(kHook_fputc)) {
+    if (FaultComesNow(kHook_fputc, __builtin_return_address(0))) {
         errno = ENOSPC;
         return EOF;
     }
@@ -113,7 +113,7 @@ int __cdecl hooked_fputc(int character, FILE* stream) {
 // msvcrt's flush does after a failed write: the buffer emptied, the stream's
 // error flag set.
 int __cdecl hooked_fflush(FILE* stream) {
-    if (!FaultComesNow(kHook_fflush)) return real_fflush(stream);
+    if (!FaultComesNow(kHook_fflush, __builtin_return_address(0))) return real_fflush(stream);
     if (stream != nullptr) {
         stream->_ptr = stream->_base;
         stream->_cnt = 0;
