@@ -10,6 +10,7 @@ set(load_config ${PROJECT_SOURCE_DIR}/src/common/GuardLoadConfig.cpp)
 add_library(qor_guard_shipped OBJECT ${load_config} ${PROJECT_SOURCE_DIR}/src/common/GuardCheckNone.cpp)
 if(QOR_BUILD_TESTS)
   add_library(qor_guard_strict OBJECT ${load_config} ${PROJECT_SOURCE_DIR}/tests/guard/StrictGuardCheck.cpp)
+  target_include_directories(qor_guard_strict PRIVATE ${PROJECT_SOURCE_DIR}/src/common)
   if(CMAKE_SIZEOF_VOID_P EQUAL 4)
     # qor_add_program marks the commands with QOR_SHIPPED_PROGRAM.
     set(guard_check $<IF:$<BOOL:$<TARGET_PROPERTY:QOR_SHIPPED_PROGRAM>>,qor_guard_shipped,qor_guard_strict>)

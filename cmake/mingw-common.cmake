@@ -20,4 +20,7 @@ set(QOR_LIBRARY_DIRS ${QOR_GCC_LIBRARY_DIR} /usr/${QOR_MINGW_TRIPLE}/lib)
 # GCC's driver adds winpthreads, on which libstdc++ and libgcc build their
 # locks; clang's does not. lld takes a library's members wherever it stands
 # on the line.
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-fuse-ld=lld -L${QOR_GCC_LIBRARY_DIR} -lpthread")
+# -release: lld writes the image's checksum (otherwise 0), as the tools that
+# remove a signature write it too, so that a signed program without its
+# signature is again the program as built.
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-fuse-ld=lld -L${QOR_GCC_LIBRARY_DIR} -lpthread -Wl,-Xlink=-release")

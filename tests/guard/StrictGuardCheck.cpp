@@ -12,6 +12,8 @@
 // call ends the process at once, as Windows does, with a message on
 // standard error and STATUS_STACK_BUFFER_OVERRUN as its exit code.
 
+#include "GuardPointers.h"
+
 #include <windows.h>
 
 #include <cstdint>
@@ -136,16 +138,7 @@ __asm__(
     "qor_strict_guard_dispatch:\n" QOR_SAVE_ARGUMENT_REGISTERS
     "  mov %rax, %rcx\n"
     "  call QorStrictGuardCheck\n" QOR_RESTORE_ARGUMENT_REGISTERS
-    "  jmp *%rax\n"
-    "  .section .00cfg,\"dr\"\n"
-    "  .globl __guard_check_icall_fptr\n"
-    "  .globl __guard_dispatch_icall_fptr\n"
-    "  .p2align 3\n"
-    "__guard_check_icall_fptr:\n"
-    "  .quad qor_strict_guard_check\n"
-    "__guard_dispatch_icall_fptr:\n"
-    "  .quad qor_strict_guard_dispatch\n"
-    "  .text\n");
+    "  jmp *%rax\n" QOR_GUARD_POINTERS("qor_strict_guard_check", "qor_strict_guard_dispatch"));
 #elif defined(__i386__)
 __asm__(
     "  .text\n"
@@ -156,16 +149,5 @@ __asm__(
     "  call _QorStrictGuardCheck\n"
     "  add $4, %esp\n"
     "  pop %edx\n  pop %ecx\n  pop %eax\n"
-    "  ret\n"
-    "  .section .00cfg,\"dr\"\n"
-    "  .globl ___guard_check_icall_fptr\n"
-    "  .globl ___guard_dispatch_icall_fptr\n"
-    "  .p2align 2\n"
-    "___guard_check_icall_fptr:\n"
-    "  .long _qor_strict_guard_check\n"
-    "___guard_dispatch_icall_fptr:\n"
-    "  .long 0\n"
-    "  .text\n");
-#else
-#error "a strict guard check for this processor is not written yet"
+    "  ret\n" QOR_GUARD_POINTERS("_qor_strict_guard_check", "0"));
 #endif
