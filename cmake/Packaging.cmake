@@ -25,7 +25,8 @@ configure_file(${CMAKE_CURRENT_LIST_DIR}/release.env.in ${PROJECT_BINARY_DIR}/re
 # packaging/link_map.py). Each program also gets its PDB in bin/, which its
 # CodeView record names by file name alone. The link's own paths are given
 # relative to the folder it runs in, since lld writes its command line into
-# the PDB. Neither changes the program's bytes but for the record.
+# the PDB. The map leaves the program's bytes as they were; the PDB adds the
+# CodeView record to them.
 set(QOR_LINK_MAP_DIR ${PROJECT_BINARY_DIR}/link-maps)
 file(MAKE_DIRECTORY ${QOR_LINK_MAP_DIR})
 # Where the link looks for the libraries it names, for the same tool.
