@@ -20,10 +20,22 @@ qor_package_file_name(${CMAKE_SIZEOF_VOID_P} QOR_PACKAGE_FILE_NAME)
 configure_file(${CMAKE_CURRENT_LIST_DIR}/release.env.in ${PROJECT_BINARY_DIR}/release.env @ONLY)
 
 # The release's notices and bill of materials name what the linker really put
-# into each program, so every link writes its map. Writing it leaves the
-# program's bytes as they were.
+# into each program, so every link writes its map (in the format of
+# Microsoft's linker, whose lines name each library member with its archive:
+# packaging/link_map.py). Each program also gets its PDB in bin/, which its
+# CodeView record names by file name alone. The link's own paths are given
+# relative to the folder it runs in, since lld writes its command line into
+# the PDB. The map leaves the program's bytes as they were; the PDB adds the
+# CodeView record to them.
 set(QOR_LINK_MAP_DIR ${PROJECT_BINARY_DIR}/link-maps)
 file(MAKE_DIRECTORY ${QOR_LINK_MAP_DIR})
+# Where the link looks for the libraries it names, for the same tool.
+string(REPLACE ";" "\n" library_dirs "${QOR_LIBRARY_DIRS}")
+file(WRITE ${QOR_LINK_MAP_DIR}/library-dirs.txt "${library_dirs}\n")
 foreach(program qorgroups qorprobe qormodule qorcheck)
-  target_link_options(${program} PRIVATE "LINKER:-Map=${QOR_LINK_MAP_DIR}/${program}.map")
+  get_target_property(link_folder ${program} BINARY_DIR)
+  file(RELATIVE_PATH map ${link_folder} ${QOR_LINK_MAP_DIR}/${program}.map)
+  file(RELATIVE_PATH pdb ${link_folder} ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/${program}.pdb)
+  target_link_options(${program} PRIVATE "LINKER:-Xlink=-map:${map}" "LINKER:--pdb=${pdb}"
+                      "LINKER:-Xlink=-pdbaltpath:%_PDB%" "LINKER:-Xlink=-pdbsourcepath:C:\\qor")
 endforeach()

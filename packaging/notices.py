@@ -64,8 +64,10 @@ def main(components_path, version, output_path):
     if exempt:
         lines += wrap("These libraries are licensed under the GNU General Public License, version 3 or later, "
                       "with the GCC Runtime Library Exception, version 3.1. The exception lets programs "
-                      "compiled by GCC and combined with these libraries be distributed under terms of the "
-                      "distributor's choice, so they need no notice. Its text, as the copyright file of "
+                      "combined with these libraries be distributed under terms of the distributor's choice "
+                      "when they were compiled by an eligible process, as ours were: by clang and lld, "
+                      "which are neither based on GCC nor incompatible with the GPL. So they need no notice. "
+                      "Its text, as the copyright file of "
                       f"{exempt[0]['package']} gives it:")
         lines.append("")
         lines += indented(exempt[0]["exception_text"])

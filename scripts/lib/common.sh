@@ -5,8 +5,12 @@
 QOR_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 cd "$QOR_ROOT"
 
-QOR_PACKAGES=(cmake make binutils g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix wine wine64 googletest
-  locales tzdata)
+# clang and lld compile and link every program; the posix mingw-w64 GCC
+# packages give them the C++ runtime, libssp and winpthreads (cmake/
+# mingw-common.cmake). llvm gives the tools that read the images' load
+# configuration and the PDBs in the binaries test.
+QOR_PACKAGES=(cmake make binutils g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix clang-19 lld-19 llvm-19
+  wine wine64 googletest locales tzdata)
 # What scripts/release needs beyond the build tools, and its tests with it.
 QOR_RELEASE_PACKAGES=(git zip unzip wixl msitools osslsigncode faketime openssl python3 python3-jsonschema)
 

@@ -4,7 +4,8 @@
 # What an administrator's host needs of each program: only DLLs that every
 # Windows has, a console program of the right machine, the manifest that asks
 # for elevation and a version resource; what a security review of the image
-# asks (hardening.sh); and no way to fail a call on purpose.
+# asks (hardening.sh); and no way to fail a call on purpose nor the test
+# builds' strict guard check in the shipped programs.
 set -uo pipefail
 
 source "$(dirname "${BASH_SOURCE[0]}")/hardening.sh"
@@ -18,6 +19,12 @@ failures=0
 for tool in i686-w64-mingw32-objdump i686-w64-mingw32-objcopy x86_64-w64-mingw32-objdump x86_64-w64-mingw32-objcopy strings; do
   if ! command -v "$tool" >/dev/null; then
     echo "FAIL: $tool is not installed (binutils-mingw-w64, binutils)"
+    exit 1
+  fi
+done
+for tool in llvm-readobj-19 llvm-pdbutil-19; do
+  if ! command -v "$tool" >/dev/null; then
+    echo "FAIL: $tool is not installed (llvm-19)"
     exit 1
   fi
 done
@@ -101,6 +108,12 @@ fault_marker=QORTEST_FAULT_PLAN
 
 holds_fault_marker() { grep -qaF "$fault_marker" "$1"; }
 
+# The strict guard check of the test builds (tests/guard) prints this when it
+# stops a call; the shipped programs carry the check the loader replaces.
+strict_guard_marker="is not a valid call target of this program"
+
+holds_strict_guard_check() { grep -qaF "$strict_guard_marker" "$1"; }
+
 for program in "${programs[@]}"; do
   check_program x86 "$x86_dir/$program.exe" pei-i386
   check_program x64 "$x64_dir/$program.exe" pei-x86-64
@@ -109,7 +122,22 @@ for program in "${programs[@]}"; do
       fail "$exe holds the fault injection ($fault_marker)"
     fi
   done
+  if [ -f "$x86_dir/$program.exe" ] && holds_strict_guard_check "$x86_dir/$program.exe"; then
+    fail "$x86_dir/$program.exe holds the test builds' strict guard check"
+  fi
+  # The same search finds the strict check where it must be, so its absence
+  # above means something.
+  if [ -f "$x64_dir/$program.exe" ] && ! holds_strict_guard_check "$x64_dir/$program.exe"; then
+    fail "$x64_dir/$program.exe, a test build, does not hold the strict guard check"
+  fi
 done
+x86_programs=() x64_programs=()
+for program in "${programs[@]}"; do
+  x86_programs+=("$x86_dir/$program.exe")
+  x64_programs+=("$x64_dir/$program.exe")
+done
+check_fortified_build "the 32-bit build" "${x86_programs[@]}"
+check_fortified_build "the 64-bit build" "${x64_programs[@]}"
 # The same search finds the marker where it is, so its absence above means
 # something. The commands have fault variants; qorcheck, which writes nothing
 # and starts nothing, has none.

@@ -1,19 +1,25 @@
 # The checks a Windows security review makes of a program's image, sourced by
 # check_binaries.sh (which gives fail()): address space layout randomisation
 # with the relocations it needs, no-execute data, stack protection seeded at
-# start, on 32-bit a declared absence of exception handlers with none
-# installed by the code, and sections neither both writable and executable
-# nor writable and shared between processes.
+# start, Control Flow Guard with its table of call targets, shadow-stack
+# compatibility, a CodeView record that names the program's PDB by file name
+# and matches it, on 32-bit a declared absence of exception handlers with
+# none installed by the code, and sections neither both writable and
+# executable nor writable and shared between processes. The load
+# configuration, the debug directory and the PDB are read with LLVM's tools.
 
 readonly IMAGE_FILE_RELOCS_STRIPPED=0x0001
 readonly IMAGE_DLLCHARACTERISTICS_HIGH_ENTROPY_VA=0x0020
 readonly IMAGE_DLLCHARACTERISTICS_DYNAMIC_BASE=0x0040
 readonly IMAGE_DLLCHARACTERISTICS_NX_COMPAT=0x0100
 readonly IMAGE_DLLCHARACTERISTICS_NO_SEH=0x0400
+readonly IMAGE_DLLCHARACTERISTICS_GUARD_CF=0x4000
+readonly IMAGE_GUARD_CF_INSTRUMENTED=0x100
+readonly IMAGE_GUARD_CF_FUNCTION_TABLE_PRESENT=0x400
 readonly IMAGE_SCN_MEM_SHARED=0x10000000
 readonly IMAGE_SCN_MEM_EXECUTE=0x20000000
 readonly IMAGE_SCN_MEM_WRITE=0x80000000
-# A program built with the stack protector has 20 to 31 guard checks; one
+# A program built with the stack protector has 20 to 45 guard checks; one
 # built without it has none. Fewer than this means most functions lost it.
 readonly MINIMUM_GUARD_CHECKS=10
 
@@ -27,6 +33,8 @@ check_hardening() {
   check_layout_flags "$arch" "$exe" "$headers"
   check_sections "$exe" "$headers"
   check_stack_protection "$exe" "$headers" "$disassembly"
+  check_control_flow_guard "$exe" "$headers"
+  check_debug_directory "$exe"
   if [ "$arch" = x86 ]; then
     check_no_exception_handlers "$exe" "$headers" "$disassembly"
   fi
@@ -96,15 +104,41 @@ check_sections() {
   done < <(section_table "$exe")
 }
 
-# Symbols are stripped, so the signs are in the code and the imports: the
-# functions' guard checks (stack_guard_checks.awk), and the two ways the
-# guard gets random bytes at start (without them every run would use one
-# fixed guard): our seed's RtlGenRandom (SystemFunction036), and libssp's
-# CryptGenRandom should that fail.
+# pdb_of <exe>: the PDB beside the program, of the same name.
+pdb_of() { echo "${1%.exe}.pdb"; }
+
+# public_address <exe> <objdump -p output> <name>: the address in the
+# program of a public symbol its PDB lists (on 32-bit with C's leading
+# underscore), as hex without 0x; nothing when the PDB has no such symbol.
+public_address() {
+  local exe=$1 headers=$2 name=$3 section offset
+  read -r section offset < <(llvm-pdbutil-19 dump --publics "$(pdb_of "$exe")" 2>/dev/null |
+    awk -v name="$name" '$0 ~ "`_?" name "`$" {found = 1; next}
+      found && /addr = / {split($NF, where, ":"); print where[1] + 0, where[2] + 0; exit}')
+  [ -n "$section" ] || return 0
+  local address
+  address=$(section_table "$exe" | sed -n "${section}p" | cut -d' ' -f2)
+  printf '%x\n' $(($(header_number ImageBase "$headers") + address + offset))
+}
+
+# The signs are in the code and the imports: the functions' guard checks
+# (stack_guard_checks.awk, given the failure routine the PDB names), and the
+# two ways the guard gets random bytes at start (without them every run would
+# use one fixed guard): our seed's RtlGenRandom (SystemFunction036), and
+# libssp's CryptGenRandom should that fail.
 check_stack_protection() {
   local exe=$1 headers=$2 disassembly=$3
   local checks routine
-  read -r checks routine < <(awk -f "$(dirname "${BASH_SOURCE[0]}")/stack_guard_checks.awk" <<<"$disassembly")
+  if [ ! -f "$(pdb_of "$exe")" ]; then
+    fail "$exe: no $(pdb_of "$exe") beside it, whose symbols name libssp's stop"
+    return
+  fi
+  routine=$(public_address "$exe" "$headers" __stack_chk_fail)
+  if [ -z "$routine" ]; then
+    fail "$exe: its PDB names no __stack_chk_fail: built without -fstack-protector-strong?"
+    return
+  fi
+  checks=$(awk -v routine="$routine" -f "$(dirname "${BASH_SOURCE[0]}")/stack_guard_checks.awk" <<<"$disassembly")
   if ((checks < MINIMUM_GUARD_CHECKS)); then
     fail "$exe: $checks function(s) check a stack guard before they return, fewer than $MINIMUM_GUARD_CHECKS: built without -fstack-protector-strong?"
   fi
@@ -126,4 +160,80 @@ check_no_exception_handlers() {
     fail "$exe: no NO_SEH; without it, or a table of safe handlers (which GNU ld cannot write), Windows runs any handler address found on the stack"
   writes=$(grep -E '^ *[0-9a-f]+:[[:space:]]+([a-z]+ +[^ ]*,%fs:[^ ,]*|(pop|inc|dec|not|neg|set|xchg)[a-z]* +[^ ]*%fs:[^ ]*)( |$)' <<<"$disassembly")
   [ -z "$writes" ] || fail "$exe: its code writes through fs, where a thread's exception handler chain starts:"$'\n'"$writes"
+}
+
+# Control Flow Guard: the image says it is guarded, and its load
+# configuration says every indirect call is checked, with the table of valid
+# targets the linker wrote, and names the check the loader replaces.
+check_control_flow_guard() {
+  local exe=$1 headers=$2
+  local dll_characteristics load_config flags count table check listed
+  dll_characteristics=$(header_number DllCharacteristics "$headers")
+  ((dll_characteristics & IMAGE_DLLCHARACTERISTICS_GUARD_CF)) ||
+    fail "$exe: no GUARD_CF, Windows checks none of its indirect calls"
+  load_config=$(llvm-readobj-19 --coff-load-config "$exe")
+  if ! grep -q '^LoadConfig \[' <<<"$load_config"; then
+    fail "$exe: no load configuration, so no guard table"
+    return
+  fi
+  flags=$(sed -n 's/^  GuardFlags \[ (\(0x[0-9A-Fa-f]*\))/\1/p' <<<"$load_config")
+  count=$(sed -n 's/^  GuardCFFunctionCount: //p' <<<"$load_config")
+  table=$(sed -n 's/^  GuardCFFunctionTable: //p' <<<"$load_config")
+  check=$(sed -n 's/^  GuardCFCheckFunction: //p' <<<"$load_config")
+  ((${flags:-0} & IMAGE_GUARD_CF_INSTRUMENTED)) ||
+    fail "$exe: its guard flags (${flags:-none}) lack CF_INSTRUMENTED: built without -mguard=cf?"
+  ((${flags:-0} & IMAGE_GUARD_CF_FUNCTION_TABLE_PRESENT)) ||
+    fail "$exe: its guard flags (${flags:-none}) lack CF_FUNCTION_TABLE_PRESENT"
+  if ((${table:-0} == 0 || ${count:-0} == 0)); then
+    fail "$exe: its guard table is empty (table ${table:-none}, ${count:-no} entries)"
+  fi
+  listed=$(sed -n '/^GuardFidTable \[/,/^\]/p' <<<"$load_config" | grep -c '^  0x')
+  [ "$listed" = "${count:-0}" ] || fail "$exe: its guard table holds $listed entries, its load configuration says ${count:-none}"
+  ((${check:-0} != 0)) || fail "$exe: its load configuration names no guard check"
+}
+
+# The debug directory: the shadow-stack mark among the extended
+# characteristics, and a CodeView record naming the PDB by file name alone,
+# whose GUID and age are those of the PDB beside the program.
+check_debug_directory() {
+  local exe=$1
+  local directory name guid age pdb pdb_guid pdb_age
+  directory=$(llvm-readobj-19 --coff-debug-directory "$exe")
+  grep -q 'IMAGE_DLL_CHARACTERISTICS_EX_CET_COMPAT' <<<"$directory" ||
+    fail "$exe: no CET_COMPAT among its extended characteristics, so no shadow stack protects its returns"
+  name=$(sed -n 's/^ *PDBFileName: //p' <<<"$directory")
+  guid=$(sed -n 's/^ *PDBGUID: //p' <<<"$directory")
+  age=$(sed -n 's/^ *PDBAge: //p' <<<"$directory")
+  if [ -z "$name" ]; then
+    fail "$exe: no CodeView record, so no debugger finds its symbols"
+    return
+  fi
+  [ "$name" = "$(basename "$(pdb_of "$exe")")" ] ||
+    fail "$exe: its CodeView record names its PDB \"$name\", not by its file name alone"
+  pdb=$(pdb_of "$exe")
+  if [ ! -f "$pdb" ]; then
+    fail "$exe: no $pdb beside it"
+    return
+  fi
+  read -r pdb_guid pdb_age < <(llvm-pdbutil-19 dump --summary "$pdb" |
+    awk '/^ *GUID:/ {guid = $2} /^ *Age:/ {age = $2} END {print guid, age}')
+  [ "$guid" = "$pdb_guid" ] && [ "$age" = "$pdb_age" ] ||
+    fail "$exe: asks for PDB $guid age $age; $pdb is $pdb_guid age $pdb_age"
+}
+
+# _FORTIFY_SOURCE: where a copy's destination has a size the compiler knows
+# and the length is known only at run time, the headers call libssp's checked
+# form instead (qorcheck copies a PATH entry so). Without the define no
+# program of the build links one.
+check_fortified_build() {
+  local build=$1
+  shift
+  local exe checked=()
+  for exe in "$@"; do
+    [ -f "$(pdb_of "$exe")" ] || continue
+    checked+=($(llvm-pdbutil-19 dump --publics "$(pdb_of "$exe")" |
+      sed -n 's/.*`_\{0,1\}\(__[a-z0-9]*_chk\)`$/\1/p'))
+  done
+  [ ${#checked[@]} -gt 0 ] ||
+    fail "$build: no program links a checked string or memory function (__memcpy_chk and the like): built without _FORTIFY_SOURCE=2?"
 }

@@ -68,11 +68,16 @@ def check_linked_files(lines, linked, maps):
     if named != expected:
         fail(f"the notices name {sorted(named)}, the link maps show {sorted(expected)}")
 
+    # lld's map lists only what was taken; the libraries the link searched are
+    # those its command line names (-lNAME), in CMake's list of the link's
+    # libraries beside each program's objects.
     searched = set()
     for map_path in maps:
-        with open(map_path, encoding="utf-8", errors="replace") as map_file:
-            searched |= {os.path.basename(line.split()[1]) for line in map_file
-                         if line.startswith("LOAD /") and line.rstrip().endswith(".a")}
+        program = os.path.splitext(os.path.basename(map_path))[0]
+        build = os.path.dirname(os.path.dirname(map_path))
+        libraries = os.path.join(build, "src", program, "CMakeFiles", program + ".dir", "linkLibs.rsp")
+        with open(libraries, encoding="utf-8") as listing:
+            searched |= {"lib" + word[2:] + ".a" for word in listing.read().split() if word.startswith("-l")}
     only_searched = searched - expected
     if not only_searched:
         fail("the link maps show no library that the linker searched without taking from it")

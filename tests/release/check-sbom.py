@@ -142,7 +142,7 @@ def check_libraries(libraries, notices):
 
 
 def check_tools(tools, signed):
-    expected = {"g++-mingw-w64-i686-posix", "binutils-mingw-w64-i686", "wixl", "msitools"}
+    expected = {"clang-19", "lld-19", "g++-mingw-w64-i686-posix", "binutils-mingw-w64-i686", "wixl", "msitools"}
     if signed == "yes":
         expected.add("osslsigncode")
     if set(tools) != expected:

@@ -32,52 +32,56 @@ def written(folder, name, text):
 
 
 class LinkMapTest(unittest.TestCase):
-    """Only what gave the program bytes counts as linked."""
+    """What the map lists is linked, found where the link searched first."""
 
     MAP = """
-        Archive member included to satisfy reference by file (symbol)
+         program
 
-        /usr/lib/libkept.a(kept.o)    main.o (kept)
-        /usr/lib/libkept.a(collected.o)    main.o (collected)
-        /usr/lib/libdebug.a(debug.o)    main.o (debug)
+         Timestamp is 00000000 (Thu Jan  1 00:00:00 1970)
 
-        Discarded input sections
+         Preferred load address is 0000000000400000
 
-         .text          0x00000000       0x40 /usr/lib/libkept.a(collected.o)
+         Start         Length     Name                   Class
+         0001:00000000 00000200H .text                   CODE
 
-        Memory Configuration
+          Address         Publics by Value              Rva+Base               Lib:Object
 
-        Linker script and memory map
+         0000:00000000       ___guard_flags             0000000000010500     <absolute>
+         0000:00000000       ___ImageBase               0000000000400000     <linker-defined>
+         0001:00000000       _mainCRTStartup            0000000000401000 f   crt2.o
+         0001:00000020       _main                      0000000000401020 f   objects:main.cpp.obj
+         0001:00000050       _kept                      0000000000401050 f   libkept:kept.o
+         0001:00000060       _first                     0000000000401060 f   libboth:first.o
+         0001:00000070       _own                       0000000000401070 f   libown:own.cpp.obj
 
-        LOAD /usr/lib/../lib/crt2.o
-        LOAD main.o
-        LOAD /usr/lib/libkept.a
-        LOAD /usr/lib/libsearched.a
-        .text           0x00401000      0x200
-         *(.text)
-         .text          0x00401000       0x20 /usr/lib/../lib/crt2.o
-                        0x00401000                _mainCRTStartup
-         .text          0x00401020       0x30 main.o
-         .text$_ZN_a_section_name_too_long_for_its_column
-                        0x00401050       0x10 /usr/lib/libkept.a(kept.o)
-         .text          0x00401060        0x0 /usr/lib/libempty.a(empty.o)
-         *fill*         0x00401060        0x4 
-                        0x00401064        0x4 LONG 0x0
-        .debug_info     0x00000000      0x100
-         .debug_info    0x00000000      0x100 /usr/lib/libdebug.a(debug.o)
-        /DISCARD/
-         .text          0x00000000       0x10 /usr/lib/libdropped.a(dropped.o)
-        OUTPUT(program.exe pei-i386)
+         entry point at         0001:00000000
+
+         Static symbols
+
+         0001:00000080       _helper                    0000000000401080 f   libstatic:helper.o
         """
 
-    def test_only_inputs_with_bytes_in_the_image_are_linked(self):
+    def test_each_listed_file_is_linked_from_the_first_folder_that_has_it(self):
         with tempfile.TemporaryDirectory() as folder:
+            first, second = os.path.join(folder, "gcc"), os.path.join(folder, "lib")
+            for library_dir, names in ((first, ["libboth.a"]),
+                                       (second, ["crt2.o", "libkept.a", "libboth.a", "libstatic.a"])):
+                os.makedirs(library_dir)
+                for name in names:
+                    written(library_dir, name, "")
+            written(folder, link_map.LIBRARY_DIRS_FILE, f"{first}\n{second}\n")
             found = link_map.linked_inputs(written(folder, "program.map", self.MAP))
-        self.assertEqual(found, {("/usr/lib/crt2.o", None), ("main.o", None),
-                                 ("/usr/lib/libkept.a", "kept.o")})
+            real = os.path.realpath
+            self.assertEqual(found, {(real(os.path.join(second, "crt2.o")), None),
+                                     ("objects.a", "main.cpp.obj"),
+                                     (real(os.path.join(second, "libkept.a")), "kept.o"),
+                                     (real(os.path.join(first, "libboth.a")), "first.o"),
+                                     ("libown.a", "own.cpp.obj"),
+                                     (real(os.path.join(second, "libstatic.a")), "helper.o")})
 
     def test_a_file_that_is_no_map_is_refused(self):
         with tempfile.TemporaryDirectory() as folder:
+            written(folder, link_map.LIBRARY_DIRS_FILE, "/usr/lib\n")
             with self.assertRaises(ValueError):
                 link_map.linked_inputs(written(folder, "program.map", "LOAD main.o\n"))
 
