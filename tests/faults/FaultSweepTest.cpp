@@ -21,6 +21,7 @@
 #include "LogSizeLimit.h"
 #include "RegistryEditor.h"
 #include "SampleInstallation.h"
+#include "StartingLogs.h"
 #include "SweepChecks.h"
 #include "Win32Owners.h"
 
@@ -38,15 +39,6 @@
 
 namespace {
 
-// What a run leaves in the log folder before it starts.
-enum class LogStart {
-    None,         // no log yet
-    Whole,        // a log of whole records
-    OverLimit,    // one byte over the limit: the run rotates it
-    TornTail,     // a record cut short by a writer that was ended
-    ForeignTail,  // someone else's last line without its line end
-};
-
 // What a run that ends with 0 has done.
 enum class Work { Launches, Prints, Nothing };
 
@@ -54,15 +46,12 @@ struct SweepPath {
     const char* name;
     const char* command;
     std::vector<std::string> arguments;
-    LogStart logStart;
+    StartingLog logStart;
     Work work;
 };
 
 void PrintTo(const SweepPath& path, std::ostream* out) { *out << path.name; }
 
-const std::string kTornRecord = "2014/03/05 08:04:09.007 1 ..\\..\\src\\x 1 qor0101 Execution of the command ended. "
-                                "Return code=1";
-const std::string kForeignLine = "Checked by the administrator; keep this log.";
 
 // A run's bound: a run takes a fraction of a second, and a hang must fail the
 // run, not stall the sweep.
@@ -179,34 +168,16 @@ class FaultSweepTest : public SampleInstallation, public ::testing::WithParamInt
 protected:
     std::string ReportPath() const { return Root() + "\\fault-report"; }
 
-    // The log as each run finds it.
-    std::string LogAtStart() const {
-        switch (GetParam().logStart) {
-        case LogStart::None:
-            return "";
-        case LogStart::Whole:
-            return LogOfSize(5000);
-        case LogStart::OverLimit:
-            return LogOfSize(kLogSizeLimit + 1);
-        case LogStart::TornTail:
-            return LogOfSize(5000) + kTornRecord;
-        case LogStart::ForeignTail:
-            return LogOfSize(5000) + kForeignLine;
-        }
-        return "";
-    }
-
-    // What a run must keep of it.
-    std::string LogToKeep() const {
-        return GetParam().logStart == LogStart::TornTail ? LogOfSize(5000) : LogAtStart();
-    }
+    // The log as each run finds it, and what the run must keep of it.
+    std::string LogAtStart() const { return StartingLogBytes(GetParam().logStart); }
+    std::string LogToKeep() const { return KeptLogBytes(GetParam().logStart); }
 
     void PrepareRun() const {
         WaitForStandInsToEnd();
         DeleteFileA(LogPath().c_str());
         DeleteFileA(BackupPath().c_str());
         DeleteFileA((BackupPath() + ".tmp").c_str());
-        if (GetParam().logStart != LogStart::None) WriteFileBytes(LogPath(), LogAtStart());
+        if (GetParam().logStart != StartingLog::None) WriteFileBytes(LogPath(), LogAtStart());
         for (const char* suffix : {"", ".environment", ".log"}) DeleteFileA((JavaRecordPath() + suffix).c_str());
         DeleteFileA(ReportPath().c_str());
     }
@@ -307,7 +278,7 @@ protected:
         std::string stray = StrayErrorText(result.err, AllowedErrorTexts());
         if (!stray.empty()) broken.push_back(stray);
         std::string records =
-            LostOrBrokenRecords(LogAtStart(), LogToKeep(), GetParam().logStart == LogStart::ForeignTail, ReadLog(),
+            LostOrBrokenRecords(LogAtStart(), LogToKeep(), GetParam().logStart == StartingLog::ForeignTail, ReadLog(),
                                 ReadFileBytes(BackupPath()));
         if (!records.empty()) broken.push_back(records);
         // The stand-in ends with 0 and the commands with 0 or 1: any other
@@ -398,16 +369,16 @@ TEST_P(FaultSweepTest, EveryFailedCallKeepsTheRules) {
 INSTANTIATE_TEST_SUITE_P(
     Paths, FaultSweepTest,
     ::testing::Values(
-        SweepPath{"QorGroupsQuery", "qorgroups", {"query"}, LogStart::Whole, Work::Launches},
-        SweepPath{"QorGroupsAddNoTest", "qorgroups", {"add", "-cg", "GRP1", "-notest"}, LogStart::None,
+        SweepPath{"QorGroupsQuery", "qorgroups", {"query"}, StartingLog::Whole, Work::Launches},
+        SweepPath{"QorGroupsAddNoTest", "qorgroups", {"add", "-cg", "GRP1", "-notest"}, StartingLog::None,
                   Work::Launches},
-        SweepPath{"QorProbeOneAddress", "qorprobe", {"192.0.2.1"}, LogStart::Whole, Work::Launches},
-        SweepPath{"QorModulePath", "qormodule", {"-path"}, LogStart::Whole, Work::Prints},
-        SweepPath{"QorModuleVersion", "qormodule", {"-version"}, LogStart::None, Work::Prints},
-        SweepPath{"RotatesTheLog", "qormodule", {"-version"}, LogStart::OverLimit, Work::Prints},
-        SweepPath{"AfterATornTail", "qormodule", {"-path"}, LogStart::TornTail, Work::Prints},
-        SweepPath{"AfterAForeignLastLine", "qormodule", {"-path"}, LogStart::ForeignTail, Work::Prints},
-        SweepPath{"RefusedLine", "qorgroups", {"add", "-cg"}, LogStart::Whole, Work::Nothing}),
+        SweepPath{"QorProbeOneAddress", "qorprobe", {"192.0.2.1"}, StartingLog::Whole, Work::Launches},
+        SweepPath{"QorModulePath", "qormodule", {"-path"}, StartingLog::Whole, Work::Prints},
+        SweepPath{"QorModuleVersion", "qormodule", {"-version"}, StartingLog::None, Work::Prints},
+        SweepPath{"RotatesTheLog", "qormodule", {"-version"}, StartingLog::OverLimit, Work::Prints},
+        SweepPath{"AfterATornTail", "qormodule", {"-path"}, StartingLog::TornTail, Work::Prints},
+        SweepPath{"AfterAForeignLastLine", "qormodule", {"-path"}, StartingLog::ForeignTail, Work::Prints},
+        SweepPath{"RefusedLine", "qorgroups", {"add", "-cg"}, StartingLog::Whole, Work::Nothing}),
     [](const ::testing::TestParamInfo<SweepPath>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -12,10 +12,6 @@
 
 namespace {
 
-const std::string kCutRecord = "2014/03/05 08:04:10.011 2 ..\\..\\src\\qormodule\\MQorModule 40 qor0100 Execution of "
-                               "the comm";
-const std::string kForeignNote = "Reviewed at the quarter's end: do not remove.";
-
 // A run's bound: a run takes a fraction of a second, and a hang must fail the
 // path, not stall the exploration.
 constexpr DWORD kRunTimeLimitMs = 30000;
@@ -145,26 +141,6 @@ BrokenRules::~BrokenRules() {
     if (count_ > 20) ADD_FAILURE() << count_ << " broken rules in all, the first 20 shown";
 }
 
-std::string StopExplorationTest::StartingLogBytes() const {
-    switch (GetParam().log) {
-    case StartingLog::None:
-        return "";
-    case StartingLog::Whole:
-        return LogOfSize(5000);
-    case StartingLog::OverLimit:
-        return LogOfSize(kLogSizeLimit + 1);
-    case StartingLog::TornTail:
-        return LogOfSize(5000) + kCutRecord;
-    case StartingLog::ForeignTail:
-        return LogOfSize(5000) + kForeignNote;
-    }
-    return "";
-}
-
-std::string StopExplorationTest::KeptLogBytes() const {
-    return GetParam().log == StartingLog::TornTail ? LogOfSize(5000) : StartingLogBytes();
-}
-
 std::string StopExplorationTest::OldBackupBytes() {
     return "2013/11/02 17:30:00.000 4242 ..\\..\\src\\old 1 the first record of the old backup\r\n"
            "2013/11/02 17:30:01.000 4242 ..\\..\\src\\old 2 the last record of the old backup\r\n";
@@ -287,7 +263,7 @@ std::vector<std::string> StopExplorationTest::LineRules(const std::string& bytes
     for (const std::string& line : LinesOf(bytes)) {
         if (line.back() != '\n') {
             broken.push_back("a last line without its line end: \"" + line.substr(0, 80) + "\"");
-        } else if (ProcessOf(line) == 0 && line != kForeignNote + "\r\n" && !(zerosAllowed && IsLineOfZeros(line))) {
+        } else if (ProcessOf(line) == 0 && line != kForeignLine + "\r\n" && !(zerosAllowed && IsLineOfZeros(line))) {
             broken.push_back("a line that is no whole record: \"" + line.substr(0, 80) + "\" (" +
                              std::to_string(line.size()) + " bytes)");
         }

@@ -10,18 +10,10 @@
 
 #include "PowerCutModel.h"
 #include "SampleInstallation.h"
+#include "StartingLogs.h"
 
 #include <string>
 #include <vector>
-
-// What the log holds before the run.
-enum class StartingLog {
-    None,         // no log yet: the run makes it
-    Whole,        // whole records
-    OverLimit,    // one byte over the limit: the run rotates it
-    TornTail,     // a record cut short by a writer that was ended
-    ForeignTail,  // someone else's last line, without its line end
-};
 
 struct StopPath {
     const char* name;
@@ -82,8 +74,8 @@ class StopExplorationTest : public SampleInstallation, public ::testing::WithPar
 protected:
     // The log and backup every run starts from, and the part of the log a run
     // must keep (less a torn last line).
-    std::string StartingLogBytes() const;
-    std::string KeptLogBytes() const;
+    std::string StartingLogBytes() const { return ::StartingLogBytes(GetParam().log); }
+    std::string KeptLogBytes() const { return ::KeptLogBytes(GetParam().log); }
     static std::string OldBackupBytes();
 
     std::string TemporaryPath() const;
