@@ -13,7 +13,7 @@ class GroupNameTest : public QorGroupsTest, public ::testing::WithParamInterface
 TEST_P(GroupNameTest, ReachesTheClassUnchanged) {
     ProgramResult result = RunGroups({"add", "-cg", GetParam(), "-notest"});
 
-    EXPECT_EQ(result.exitCode, 0u);
+    EXPECT_EQ(result.exitCode, 0u) << result.err;
     EXPECT_EQ(ClassArguments(), (std::vector<std::string>{AdapterDir(), ModuleDir() + "\\", "", "add", "-cg",
                                                           GetParam(), "-notest"}));
 }
