@@ -18,7 +18,6 @@
 // go, with the reason.
 #include "ExpectedOutput.h"
 #include "Files.h"
-#include "LogSizeLimit.h"
 #include "RegistryEditor.h"
 #include "SampleInstallation.h"
 #include "StartingLogs.h"
@@ -51,7 +50,6 @@ struct SweepPath {
 };
 
 void PrintTo(const SweepPath& path, std::ostream* out) { *out << path.name; }
-
 
 // A run's bound: a run takes a fraction of a second, and a hang must fail the
 // run, not stall the sweep.

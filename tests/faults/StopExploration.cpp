@@ -2,7 +2,6 @@
 
 #include "ExpectedOutput.h"
 #include "Files.h"
-#include "LogSizeLimit.h"
 #include "RecordFormat.h"
 
 #include <algorithm>
