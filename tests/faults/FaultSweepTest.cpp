@@ -18,6 +18,7 @@
 // go, with the reason.
 #include "ExpectedOutput.h"
 #include "Files.h"
+#include "LoopSampling.h"
 #include "RegistryEditor.h"
 #include "SampleInstallation.h"
 #include "StartingLogs.h"
@@ -92,30 +93,18 @@ FaultReport ParseReport(const std::string& bytes) {
     return report;
 }
 
-// A loop makes one call from one place hundreds of times, the same way each
-// time: the rotation copies a log one byte over the limit in 513 reads and
-// 513 writes of 2048 bytes. Such a loop is sampled, on both builds: of a call
-// site reached more often than this in one run, the first and the last
-// kLoopEnds calls fail, and every kLoopStride-th between them. Every other
-// call fails in a run of its own, and every transfer outside a loop is made
-// short; so every call site fails at least once.
-constexpr size_t kLoopCalls = 200;
+// The rotation's copy loop is sampled on both builds (LoopSampling.h): of a
+// call site that is a loop, the first and the last kLoopEnds calls fail, and
+// every kLoopStride-th between them. Every other call fails in a run of its
+// own, and every transfer outside a loop is made short; so every call site
+// fails at least once.
 constexpr size_t kLoopEnds = 16;
 constexpr size_t kLoopStride = 64;
 
 // Which of the calls, given where each came from in the order they came,
 // are failed.
 std::vector<bool> CallsToFail(const std::vector<std::string>& sites) {
-    std::map<std::string, size_t> callsFrom;
-    for (const std::string& site : sites) ++callsFrom[site];
-    std::map<std::string, size_t> seen;
-    std::vector<bool> fail;
-    for (const std::string& site : sites) {
-        size_t nth = seen[site]++;
-        size_t all = callsFrom[site];
-        fail.push_back(all <= kLoopCalls || nth < kLoopEnds || nth >= all - kLoopEnds || nth % kLoopStride == 0);
-    }
-    return fail;
+    return SampledCalls(sites, kLoopEnds, kLoopStride);
 }
 
 // The call sites reached more often than kLoopCalls times.

@@ -2,10 +2,10 @@
 
 #include "ExpectedOutput.h"
 #include "Files.h"
+#include "LoopSampling.h"
 #include "RecordFormat.h"
 
 #include <algorithm>
-#include <map>
 #include <sstream>
 #include <string_view>
 
@@ -77,21 +77,12 @@ std::vector<std::string> RecordBodiesOf(const std::string& bytes, unsigned long 
 }
 
 std::vector<bool> StopPoints(const std::vector<std::string>& order, size_t loopEnds, size_t loopStride) {
-    constexpr size_t kLoopCalls = 200;
     // QORTEST_STOPS_EVERY_CALL set: no call is left out (to measure what
     // the sampling saves).
-    const bool everyCall = GetEnvironmentVariableA("QORTEST_STOPS_EVERY_CALL", nullptr, 0) > 0;
-    std::map<std::string, size_t> callsOf;
-    for (const std::string& function : order) ++callsOf[function];
-    std::map<std::string, size_t> seen;
-    std::vector<bool> points;
-    for (const std::string& function : order) {
-        size_t nth = seen[function]++;
-        size_t all = callsOf[function];
-        points.push_back(everyCall || all <= kLoopCalls || nth < loopEnds || nth >= all - loopEnds ||
-                         nth % loopStride == 0);
+    if (GetEnvironmentVariableA("QORTEST_STOPS_EVERY_CALL", nullptr, 0) > 0) {
+        return std::vector<bool>(order.size(), true);
     }
-    return points;
+    return SampledCalls(order, loopEnds, loopStride);
 }
 
 std::string StateKey(const FolderState& state, unsigned long process) {

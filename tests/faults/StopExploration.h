@@ -35,9 +35,8 @@ std::string RecordBody(const std::string& line);
 std::vector<std::string> RecordBodiesOf(const std::string& bytes, unsigned long processId);
 
 // Which of the calls of a run, in the order they came, are stop points: all,
-// but of a function called more than 200 times (the rotation's copy loop,
-// 513 reads and 513 writes of 2048 bytes, each call like the others) the
-// first and the last `loopEnds` calls and every `loopStride`-th. With
+// but of a function that is a loop (LoopSampling.h: the rotation's copy loop)
+// the first and the last `loopEnds` calls and every `loopStride`-th. With
 // QORTEST_STOPS_EVERY_CALL set, every call.
 std::vector<bool> StopPoints(const std::vector<std::string>& order, size_t loopEnds, size_t loopStride);
 
