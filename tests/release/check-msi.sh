@@ -123,10 +123,24 @@ check_installed() {
     fail "$version: the package remembers $(registry_value 'HKLM\SOFTWARE\Velcora\qor' InstallDir 32), not $windows_folder"
 }
 
-# The system PATH as stored: its type, a blank, its value.
+# The system PATH as stored: its type, a blank, its value. PATH is always
+# there, so a reg that printed none of it did not run: on a loaded machine
+# Wine now and then fails to start a process. It is asked again; a PATH that
+# three runs of reg could not read ends the test, rather than being taken
+# for an empty one.
 system_path() {
-  "$QOR_WINE" reg query "$environment_key" /v PATH 2>/dev/null | tr -d '\r' |
-    sed -n 's/^    PATH    \(REG_[A-Z_]*\)    /\1 /p'
+  local try value
+  for try in 1 2 3; do
+    value=$("$QOR_WINE" reg query "$environment_key" /v PATH 2>/dev/null | tr -d '\r' |
+      sed -n 's/^    PATH    \(REG_[A-Z_]*\)    /\1 /p')
+    if [ -n "$value" ]; then
+      printf '%s\n' "$value"
+      return 0
+    fi
+    echo "  (reg printed no PATH, try $try of 3)" >&2
+  done
+  echo "FAIL: reg could not read the system PATH in three tries" >&2
+  exit 1
 }
 
 # Its entries, one a line, without empty ones.
@@ -234,7 +248,9 @@ downgrade_condition=$(printf 'NOT WIX_DOWNGRADE_DETECTED\t%s' \
 msiinfo export "$older_msi" LaunchCondition | tr -d '\r' | grep -qxF "$downgrade_condition" ||
   fail "the package has no clear downgrade message: $(msiinfo export "$older_msi" LaunchCondition)"
 check_installed "$adapter_folder" "$adapter_windows_folder" "$newer_zip" "$newer_version"
-[ "$(system_path)" = "$upgraded_path" ] || fail "the refused downgrade changed PATH:"$'\n'"$(system_path)"
+downgrade_path=$(system_path)
+[ "$downgrade_path" = "$upgraded_path" ] ||
+  fail "the refused downgrade changed PATH:"$'\n'"before: $upgraded_path"$'\n'"after:  $downgrade_path"
 
 product_code=$(msiinfo export "$newer_msi" Property | sed -n 's/^ProductCode\t//p' | tr -d '\r')
 expect_status "uninstalling $newer_version by its product code" 0 "$(run_msiexec /x "$product_code")"
