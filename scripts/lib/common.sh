@@ -46,6 +46,14 @@ export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="
 QOR_WINE=/usr/lib/wine/wine64
 
+# qor_wine <program> [arguments...]: the program under Wine, started as the
+# tests start theirs: without address randomization, which every process it
+# starts keeps. With it, Debian's Wine 8 (no preloader) now and then fails to
+# start a process: README.md, "Building", says how and how often.
+qor_wine() {
+  setarch "$(uname -m)" --addr-no-randomize "$QOR_WINE" "$@"
+}
+
 qor_stop_wine() {
   wineserver -k >/dev/null 2>&1 || true
 }
@@ -54,7 +62,7 @@ qor_start_wine() {
   mkdir -p "$WINEPREFIX"
   if [ ! -f "$WINEPREFIX/system.reg" ]; then
     echo "Booting a Wine prefix in $WINEPREFIX (once)"
-    "$QOR_WINE" wineboot -i >/dev/null 2>&1
+    qor_wine wineboot -i >/dev/null 2>&1
   fi
   # Sent away from our output: a wineserver holding our pipe would keep
   # whoever reads it waiting.
@@ -63,5 +71,5 @@ qor_start_wine() {
   # The prefix's services start with the first program and live as long as
   # the server: started by a test, they would hold ctest's pipe open and keep
   # it waiting after the test ended.
-  "$QOR_WINE" wineboot >/dev/null 2>&1 </dev/null
+  qor_wine wineboot >/dev/null 2>&1 </dev/null
 }

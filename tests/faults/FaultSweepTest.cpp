@@ -56,9 +56,6 @@ void PrintTo(const SweepPath& path, std::ostream* out) { *out << path.name; }
 // run, not stall the sweep.
 constexpr DWORD kRunTimeLimitMs = 30000;
 
-// How often a run is repeated when Wine failed to start the stand-in.
-constexpr int kStartRepeats = 2;
-
 // The hooks' report (FaultPlan.h).
 struct FaultReport {
     long calls = 0;
@@ -200,27 +197,6 @@ protected:
         return run;
     }
 
-    // Whether the interpreter reported the very line the run without faults
-    // started as a command it cannot find. The stand-in is always there:
-    // that is Wine failing to start a process, which it now and then does
-    // on a loaded machine, and says nothing of the command. A command that
-    // hands the interpreter a line it cannot start fails every repeat.
-    static bool InterpreterFailedToStart(const Run& run, const Run& clean) {
-        if (clean.javaReceived.empty()) return false;
-        return run.result.err.find("Can't recognize '" + clean.javaReceived[0] + "'") != std::string::npos;
-    }
-
-    // A run of the plan, repeated while Wine failed to start the stand-in
-    // (at most kStartRepeats times); `repeats` counts the repeats.
-    Run RunWithPlanStarted(const std::string& plan, const Run& clean, long& repeats) const {
-        Run run = RunWithPlan(plan);
-        for (int repeat = 0; repeat < kStartRepeats && InterpreterFailedToStart(run, clean); ++repeat) {
-            ++repeats;
-            run = RunWithPlan(plan);
-        }
-        return run;
-    }
-
     // The texts the command may print on standard error.
     std::vector<std::string> AllowedErrorTexts() const {
         std::string usage;
@@ -353,10 +329,9 @@ TEST_P(FaultSweepTest, EveryFailedCallKeepsTheRules) {
     }
 
     long faultsMet = 0;
-    long startRepeats = 0;
     for (size_t index = 0; index < plans.size(); ++index) {
         const std::string& plan = plans[index];
-        Run run = RunWithPlanStarted(plan, clean, startRepeats);
+        Run run = RunWithPlan(plan);
         if (!run.report.injected.empty()) ++faultsMet;
         // The function of a failed call, from the run without faults: a run
         // that crashed reports nothing of its own.
@@ -375,10 +350,6 @@ TEST_P(FaultSweepTest, EveryFailedCallKeepsTheRules) {
                 "transfers), %zu injected runs (every %zu), %ld faults met\n",
                 GetParam().name, counted.callsOf.size(), sites.size(), LoopSites(counted.sites), counted.calls,
                 counted.transfers, plans.size(), stride, faultsMet);
-    if (startRepeats > 0) {
-        std::printf("[ sweep    ] %s: %ld runs repeated, as Wine failed to start the stand-in java.exe\n",
-                    GetParam().name, startRepeats);
-    }
     EXPECT_EQ(faultsMet, static_cast<long>(plans.size())) << "runs whose fault never came";
 }
 

@@ -1,16 +1,18 @@
 #!/usr/bin/env bash
-# full_disk.sh <test runner> <full_disk_tests.exe> <mount folder>
+# full_disk.sh <full_disk_tests.exe> <mount folder> <test runner...>
 #
-# <test runner> starts a Windows program as the build's tests are started: wine64's
-# loader, or tests/x86/run-on-route for the 32-bit build.
+# <test runner...> starts a Windows program as the build's tests are started:
+# wine64's loader (under setarch, cmake/mingw-x64.cmake), or
+# tests/x86/run-on-route for the 32-bit build.
 #
 # Mounts a small file system (tmpfs, 4 MiB) of its own on <mount folder>, runs
 # the full-disk tests on it under Wine (through Z:, the machine's root) and
 # unmounts it on every way out. Where mounting is not allowed it skips (exit 77).
 set -uo pipefail
-wine=$1
-program=$2
-mount_folder=$3
+program=$1
+mount_folder=$2
+shift 2
+runner=("$@")
 
 unmount() {
   if mountpoint -q "$mount_folder"; then
@@ -34,4 +36,4 @@ trap unmount EXIT
 trap 'exit 1' INT TERM HUP
 
 windows_folder="Z:${mount_folder//\//\\}"
-QORTEST_FULL_DISK="$windows_folder" "$wine" "$program"
+QORTEST_FULL_DISK="$windows_folder" "${runner[@]}" "$program"

@@ -53,7 +53,7 @@ wine_path() {
 # run_msiexec <arguments...>: msiexec's exit code, which Wine cuts to 8 bits.
 run_msiexec() {
   local status=0
-  "$QOR_WINE" msiexec "$@" /qn >/dev/null 2>&1 </dev/null || status=$?
+  qor_wine msiexec "$@" /qn >/dev/null 2>&1 </dev/null || status=$?
   echo "$status"
 }
 
@@ -64,10 +64,10 @@ run_msiexec() {
 uninstall_entries() {
   local view
   for view in 32 64; do
-    "$QOR_WINE" reg query "$uninstall_key" /reg:$view 2>/dev/null | tr -d '\r' |
+    qor_wine reg query "$uninstall_key" /reg:$view 2>/dev/null | tr -d '\r' |
       grep -F "${uninstall_key/HKLM/HKEY_LOCAL_MACHINE}\\" | sed "s/^/view $view: /" || true
   done
-  "$QOR_WINE" reg query 'HKLM\SOFTWARE\Velcora' /s /reg:32 2>/dev/null | tr -d '\r' | grep -v '^$' || true
+  qor_wine reg query 'HKLM\SOFTWARE\Velcora' /s /reg:32 2>/dev/null | tr -d '\r' | grep -v '^$' || true
 }
 
 # Everything on drive C: folders by name, files by name, size and time of
@@ -85,7 +85,7 @@ state() {
 }
 
 registry_value() {
-  "$QOR_WINE" reg query "$1" /v "$2" /reg:"$3" 2>/dev/null | tr -d '\r' | sed -n "s/^ *$2 *REG_[A-Z_]* *//p"
+  qor_wine reg query "$1" /v "$2" /reg:"$3" 2>/dev/null | tr -d '\r' | sed -n "s/^ *$2 *REG_[A-Z_]* *//p"
 }
 
 # check_installed <folder> <its Windows name> <zip> <version>: the folder holds
@@ -104,7 +104,7 @@ check_installed() {
   for view in 32 64; do
     while read -r key; do
       [ "$(registry_value "$key" DisplayName $view)" = "$QOR_PRODUCT_NAME" ] && entries+=("$view $key")
-    done < <("$QOR_WINE" reg query "$uninstall_key" /reg:$view 2>/dev/null | tr -d '\r' | grep -F "${uninstall_key/HKLM/HKEY_LOCAL_MACHINE}\\" || true)
+    done < <(qor_wine reg query "$uninstall_key" /reg:$view 2>/dev/null | tr -d '\r' | grep -F "${uninstall_key/HKLM/HKEY_LOCAL_MACHINE}\\" || true)
   done
   if [ ${#entries[@]} -ne 1 ]; then
     fail "$version: ${#entries[@]} Add/Remove Programs entries named \"$QOR_PRODUCT_NAME\": ${entries[*]}"
@@ -124,23 +124,17 @@ check_installed() {
 }
 
 # The system PATH as stored: its type, a blank, its value. PATH is always
-# there, so a reg that printed none of it did not run: on a loaded machine
-# Wine now and then fails to start a process. It is asked again; a PATH that
-# three runs of reg could not read ends the test, rather than being taken
-# for an empty one.
+# there: a reg that printed none of it ends the test, rather than its PATH
+# being taken for an empty one.
 system_path() {
-  local try value
-  for try in 1 2 3; do
-    value=$("$QOR_WINE" reg query "$environment_key" /v PATH 2>/dev/null | tr -d '\r' |
-      sed -n 's/^    PATH    \(REG_[A-Z_]*\)    /\1 /p')
-    if [ -n "$value" ]; then
-      printf '%s\n' "$value"
-      return 0
-    fi
-    echo "  (reg printed no PATH, try $try of 3)" >&2
-  done
-  echo "FAIL: reg could not read the system PATH in three tries" >&2
-  exit 1
+  local value
+  value=$(qor_wine reg query "$environment_key" /v PATH 2>/dev/null | tr -d '\r' |
+    sed -n 's/^    PATH    \(REG_[A-Z_]*\)    /\1 /p')
+  if [ -z "$value" ]; then
+    echo "FAIL: reg printed no system PATH" >&2
+    exit 1
+  fi
+  printf '%s\n' "$value"
 }
 
 # Its entries, one a line, without empty ones.
@@ -203,7 +197,7 @@ mkdir -p "$drive_c/windows/Installer"
 # PATH holds, besides the system's folders, an entry that our folder's name
 # begins and one with a variable: neither may be touched.
 original_path=$(system_path)
-"$QOR_WINE" reg add "$environment_key" /v PATH /t "${original_path%% *}" /f \
+qor_wine reg add "$environment_key" /v PATH /t "${original_path%% *}" /f \
   /d "${original_path#* };C:\Program Files (x86)\qor\tools;%ProgramFiles%\Java\bin" >/dev/null 2>&1
 
 echo "default folder: install $newer_version, uninstall with the package"
