@@ -46,12 +46,14 @@ export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="
 QOR_WINE=/usr/lib/wine/wine64
 
-# qor_wine <program> [arguments...]: the program under Wine, started as the
-# tests start theirs: without address randomization, which every process it
-# starts keeps. With it, Debian's Wine 8 (no preloader) now and then fails to
-# start a process: README.md, "Building", says how and how often.
+# qor_wine <program> [arguments...], or "${QOR_WINE_RUN[@]}" where a command
+# must follow env: the program under Wine, started as the tests start theirs,
+# without address randomization, which every process it starts keeps. With
+# it, Debian's Wine 8 (no preloader) now and then fails to start a process:
+# README.md, "Building", says how and how often.
+QOR_WINE_RUN=(setarch "$(uname -m)" --addr-no-randomize "$QOR_WINE")
 qor_wine() {
-  setarch "$(uname -m)" --addr-no-randomize "$QOR_WINE" "$@"
+  "${QOR_WINE_RUN[@]}" "$@"
 }
 
 qor_stop_wine() {

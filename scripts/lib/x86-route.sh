@@ -221,11 +221,15 @@ qor_x86_write_starter() {
   # dynamic linker would take the root's library folders for missing ones
   # (FreeType's libz was not found): they are named by their real paths.
   #
-  # A 64-bit child is started by the loader that the link beside the i386
-  # one names, the host's wine64, on either route: the emulator hands the
+  # A 64-bit child is started by the loader that the starter beside the
+  # i386 one runs, the host's wine64, on either route: the emulator hands the
   # execution of a 64-bit program to the kernel. Without it, the start fails
-  # with error 700.
-  [ "$(readlink "$QOR_X86_LOADER64")" = "$QOR_WINE" ] || ln -sfn "$QOR_WINE" "$QOR_X86_LOADER64"
+  # with error 700. It runs as qor_wine runs it (common.sh): without address
+  # randomization.
+  printf '#!/bin/sh\nexec setarch %s --addr-no-randomize "%s" "$@"\n' "$(uname -m)" "$QOR_WINE" \
+    >"$QOR_X86_LOADER64.$BASHPID"
+  chmod +x "$QOR_X86_LOADER64.$BASHPID"
+  mv -fT "$QOR_X86_LOADER64.$BASHPID" "$QOR_X86_LOADER64"
   local start
   if [ "$QOR_X86_RUNS_ON" = native ]; then
     # The host's 32-bit dynamic linker (/lib/ld-linux.so.2), which the
@@ -286,7 +290,7 @@ qor_x86_start_prefix() {
   # A server left by a run that was killed would keep the wait below waiting.
   qor_x86_stop_prefix
   if [ ! -f "$WINEPREFIX/system.reg" ]; then
-    "$QOR_WINE" wineboot -i >/dev/null 2>&1
+    qor_wine wineboot -i >/dev/null 2>&1
     # Hard links: the same files, without another half gigabyte.
     cp -al "$QOR_X86_WINE_ROOT/usr/lib/i386-linux-gnu/wine/i386-windows/." "$WINEPREFIX/drive_c/windows/syswow64/"
   fi
@@ -308,7 +312,7 @@ qor_x86_start_prefix() {
   done
   # Services start with the first program: started now, they never hold a
   # program's output files.
-  "$QOR_WINE" wineboot >/dev/null 2>&1 </dev/null
+  qor_wine wineboot >/dev/null 2>&1 </dev/null
 }
 
 qor_x86_stop_prefix() {

@@ -72,7 +72,7 @@ qor_x86_compile_locales() {
 }
 
 qor_x86_reg() {
-  "$QOR_WINE" reg "$@" >/dev/null
+  qor_wine reg "$@" >/dev/null
 }
 
 # One installation in one registry view (64 or 32): recovery manager folder,
@@ -90,7 +90,7 @@ qor_x86_set_registry_state() {
   local view key
   for view in 64 32; do
     for key in "$QOR_X86_RECOVERY_MANAGER_KEY" "$QOR_X86_MODULE_PATH_KEY" "$QOR_X86_MODULE_VERSION_KEY"; do
-      "$QOR_WINE" reg delete "$key" /f "/reg:$view" >/dev/null 2>&1 || true
+      qor_wine reg delete "$key" /f "/reg:$view" >/dev/null 2>&1 || true
     done
   done
   case "$1" in
@@ -198,7 +198,7 @@ qor_x86_run_build() {
       # three: five minutes means it hangs.
       "${with_environment[@]}" timeout --kill-after=10 300 "$QOR_X86_STARTER" "$QOR_X86_LOADER" "C:\\qor\\$program.exe" "$@"
     else
-      "${with_environment[@]}" "$QOR_WINE" "C:\\qor\\$program.exe" "$@"
+      "${with_environment[@]}" "${QOR_WINE_RUN[@]}" "C:\\qor\\$program.exe" "$@"
     fi
   ) >"$out/stdout" 2>"$out/stderr" </dev/null || status=$?
   echo "$status" >"$out/exit"
