@@ -107,15 +107,6 @@ std::vector<bool> CallsToFail(const std::vector<std::string>& sites) {
     return SampledCalls(sites, kLoopEnds, kLoopStride);
 }
 
-// The call sites reached more often than kLoopCalls times.
-size_t LoopSites(const std::vector<std::string>& sites) {
-    std::map<std::string, size_t> callsFrom;
-    for (const std::string& site : sites) ++callsFrom[site];
-    size_t loops = 0;
-    for (const auto& [site, calls] : callsFrom) loops += calls > kLoopCalls ? 1 : 0;
-    return loops;
-}
-
 // QORTEST_SWEEP_STRIDE=N runs every Nth of the sweep's runs, each path from
 // another offset (the emulated 32-bit route sets 7: a start takes a second
 // there); unset, every run.
@@ -348,7 +339,7 @@ TEST_P(FaultSweepTest, EveryFailedCallKeepsTheRules) {
     const std::set<std::string> sites(counted.sites.begin(), counted.sites.end());
     std::printf("[ sweep    ] %s: %zu functions from %zu call sites (%zu of them loops, sampled), %ld calls (%ld "
                 "transfers), %zu injected runs (every %zu), %ld faults met\n",
-                GetParam().name, counted.callsOf.size(), sites.size(), LoopSites(counted.sites), counted.calls,
+                GetParam().name, counted.callsOf.size(), sites.size(), LoopKeys(counted.sites), counted.calls,
                 counted.transfers, plans.size(), stride, faultsMet);
     EXPECT_EQ(faultsMet, static_cast<long>(plans.size())) << "runs whose fault never came";
 }

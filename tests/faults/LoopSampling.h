@@ -16,3 +16,6 @@ inline constexpr size_t kLoopCalls = 200;
 // taken: all, but of a loop's keys the first and the last `loopEnds` calls
 // and every `loopStride`-th between them.
 std::vector<bool> SampledCalls(const std::vector<std::string>& keys, size_t loopEnds, size_t loopStride);
+
+// How many of the keys are loops.
+size_t LoopKeys(const std::vector<std::string>& keys);
