@@ -226,8 +226,11 @@ qor_x86_write_starter() {
   # execution of a 64-bit program to the kernel. Without it, the start fails
   # with error 700. It runs as qor_wine runs it (common.sh): without address
   # randomization.
-  printf '#!/bin/sh\nexec setarch %s --addr-no-randomize "%s" "$@"\n' "$(uname -m)" "$QOR_WINE" \
-    >"$QOR_X86_LOADER64.$BASHPID"
+  {
+    printf '#!/bin/sh\nexec'
+    printf ' %q' "${QOR_WINE_RUN[@]}"
+    printf ' "$@"\n'
+  } >"$QOR_X86_LOADER64.$BASHPID"
   chmod +x "$QOR_X86_LOADER64.$BASHPID"
   mv -fT "$QOR_X86_LOADER64.$BASHPID" "$QOR_X86_LOADER64"
   local start
