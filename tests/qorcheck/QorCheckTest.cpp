@@ -239,9 +239,8 @@ const std::string kRecoveryManagerKeyText = kRecoveryManagerKey;
 const std::string kModulePathKeyText = kModulePathKey;
 const std::string kModuleVersionKeyText = kModuleVersionKey;
 
-std::string RefusedInstallPath(const std::string& found, const char* message) {
-    return "FAIL recovery-manager: " + found + ": qorgroups and qorprobe would end with " + message + "; " +
-           kSetInstallPath;
+std::string RefusedInstallPath(const std::string& found, const char* message, const char* change = kSetInstallPath) {
+    return "FAIL recovery-manager: " + found + ": qorgroups and qorprobe would end with " + message + "; " + change;
 }
 
 std::string Ansi() { return std::to_string(GetACP()); }
@@ -254,7 +253,7 @@ INSTANTIATE_TEST_SUITE_P(
             [](const Host&) {
                 return RefusedInstallPath("key HKEY_LOCAL_MACHINE\\" + kRecoveryManagerKeyText +
                                               " is in neither registry view",
-                                          "qor0407");
+                                          "qor0407", "install the recovery manager");
             }},
         Row{"KeyIn32BitViewOnly",
             [](const Host& host) {
@@ -386,8 +385,8 @@ INSTANTIATE_TEST_SUITE_P(
         Row{"LogIsAFolder", [](const Host& host) { MakeDirectories(host.logPath); }, "log",
             [](const Host& host) {
                 return "FAIL log: " + host.logPath +
-                       " cannot be opened as the commands open it (error 5): no command would write a log record; "
-                       "let administrators write to it and end what holds it; no backup yet";
+                       " is a folder, not a file: no command would write a log record; remove the folder; no backup "
+                       "yet";
             }}),
     [](const ::testing::TestParamInfo<Row>& info) { return std::string(info.param.name); });
 
@@ -396,6 +395,7 @@ std::string RefusedModuleValue(const std::string& found, const char* commands, c
     return found + ": " + commands + " would end with " + message + "; " + change;
 }
 
+constexpr char kInstallModule[] = "install the module";
 constexpr char kSetPathName[] = "set PathName (REG_SZ) to the module's installation folder";
 constexpr char kSetVersionLevel[] = "set VersionLevel (REG_SZ) to the module's version";
 constexpr char kPathCommands[] = "qorgroups, qorprobe and qormodule -path";
@@ -411,7 +411,7 @@ INSTANTIATE_TEST_SUITE_P(
                 return "FAIL module: " +
                        RefusedModuleValue("key HKEY_LOCAL_MACHINE\\" + kModulePathKeyText +
                                               " is in neither registry view",
-                                          kPathCommands, "qor0410", kSetPathName) +
+                                          kPathCommands, "qor0410", kInstallModule) +
                        "; " + FoundVersion();
             }},
         Row{"PathNameLookAlike",
@@ -449,7 +449,7 @@ INSTANTIATE_TEST_SUITE_P(
                        host.moduleDir + "; " +
                        RefusedModuleValue("key HKEY_LOCAL_MACHINE\\" + kModuleVersionKeyText +
                                               " is in neither registry view",
-                                          "qormodule -version", "qor0410", kSetVersionLevel);
+                                          "qormodule -version", "qor0410", kInstallModule);
             }},
         Row{"VersionOfAnotherType",
             [](const Host&) {
