@@ -17,6 +17,7 @@
 #include <functional>
 #include <map>
 #include <ostream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -669,6 +670,61 @@ TEST_F(QorCheckTest, JavaOfTheOtherWordSizeIsNamedAndStarts) {
     EXPECT_EQ(query.exitCode, 0u);
     EXPECT_EQ(JavaStartedFrom(), standIn);
 }
+
+// Windows for each processor that qorcheck tells apart, and the java.exe
+// programs it starts: x86 programs everywhere, x64 programs on x64 and on
+// ARM64, ARM64 programs on ARM64 alone, programs for other processors
+// nowhere. Wine answers only its own processor; qorcheck_processor answers
+// the row's.
+struct NativeProcessor {
+    const char* name;
+    WORD architecture;  // PROCESSOR_ARCHITECTURE_...
+    std::set<WORD> starts;
+};
+
+std::ostream& operator<<(std::ostream& stream, const NativeProcessor& processor) {
+    return stream << processor.name;
+}
+
+class NativeProcessorTest : public QorCheckTest, public ::testing::WithParamInterface<NativeProcessor> {};
+
+TEST_P(NativeProcessorTest, JavaForEachProcessorStartsOnlyWhereWindowsStartsIt) {
+    const NativeProcessor& processor = GetParam();
+    const std::map<WORD, std::string> machines{{IMAGE_FILE_MACHINE_I386, "32-bit program"},
+                                               {IMAGE_FILE_MACHINE_AMD64, "64-bit program"},
+                                               {IMAGE_FILE_MACHINE_ARM64, "program for machine 0xaa64"},
+                                               {IMAGE_FILE_MACHINE_ARMNT, "program for machine 0x01c4"}};
+    for (const auto& [machine, described] : machines) {
+        std::string folder = Root() + "\\java-" + std::to_string(machine);
+        MakeDirectories(folder);
+        WriteFileBytes(folder + "\\java.exe", StandInJavaFor(machine));
+        Environment environment = WithSearchPath(folder);
+        environment["QORTEST_NATIVE_PROCESSOR"] = std::to_string(processor.architecture);
+        ProgramResult check = RunCommand("qorcheck_processor", {}, environment);
+        std::string found = folder + "\\java.exe, " + described + ", no file version";
+        if (processor.starts.count(machine) != 0) {
+            EXPECT_EQ(LineOf(check.out, "java.exe"), "OK java.exe: " + found) << check.err;
+            EXPECT_EQ(check.exitCode, 0u);
+        } else {
+            EXPECT_EQ(LineOf(check.out, "java.exe"),
+                      "FAIL java.exe: " + found +
+                          "; Windows cannot start it: qorgroups and qorprobe would end with 1; install a working "
+                          "Java and put the folder of its java.exe first on the system PATH")
+                << check.err;
+            EXPECT_EQ(check.exitCode, 1u);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Windows, NativeProcessorTest,
+    ::testing::Values(
+        NativeProcessor{"X86", PROCESSOR_ARCHITECTURE_INTEL, {IMAGE_FILE_MACHINE_I386}},
+        NativeProcessor{"X64", PROCESSOR_ARCHITECTURE_AMD64, {IMAGE_FILE_MACHINE_I386, IMAGE_FILE_MACHINE_AMD64}},
+        NativeProcessor{"Arm64", PROCESSOR_ARCHITECTURE_ARM64,
+                        {IMAGE_FILE_MACHINE_I386, IMAGE_FILE_MACHINE_AMD64, IMAGE_FILE_MACHINE_ARM64}},
+        NativeProcessor{"Itanium", PROCESSOR_ARCHITECTURE_IA64, {IMAGE_FILE_MACHINE_I386}}),
+    [](const ::testing::TestParamInfo<NativeProcessor>& info) { return std::string(info.param.name); });
 
 // Wine derives a folder's access list from its unix mode: the build made
 // this folder with mode 777 (tests/qorcheck/CMakeLists.txt), which Wine shows
