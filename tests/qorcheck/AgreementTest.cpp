@@ -141,29 +141,6 @@ Announced ReadAnnouncements(const std::vector<CheckLine>& lines) {
     return announced;
 }
 
-// The row of the guide's table of qorcheck's checks that describes one check.
-std::string GuideRow(const std::string& check) {
-    static const std::string guide = ReadFileBytes(FromBuildMachine(QOR_ADMIN_GUIDE));
-    size_t table = guide.find("\n### The checks, and what to do\n");
-    if (table == std::string::npos) return {};
-    size_t at = guide.find("\n| `" + check + "` |", table);
-    if (at == std::string::npos) return {};
-    ++at;
-    return guide.substr(at, guide.find('\n', at) - at);
-}
-
-// Whether the guide's row gives `remedy` as a remedy of its own: after "; "
-// or "(", and ending there, not as the tail of a longer one.
-bool GuideGives(const std::string& row, const std::string& remedy) {
-    for (size_t at = row.find(remedy); at != std::string::npos; at = row.find(remedy, at + 1)) {
-        bool starts = (at >= 2 && row.compare(at - 2, 2, "; ") == 0) || (at >= 1 && row[at - 1] == '(');
-        size_t end = at + remedy.size();
-        bool ends = end < row.size() && std::string(").;,").find(row[end]) != std::string::npos;
-        if (starts && ends) return true;
-    }
-    return false;
-}
-
 // Each line names the cause the row made and then its remedy, the guide's.
 void ExpectClaims(const std::vector<CheckLine>& lines, const std::vector<std::string>& notOk,
                   const std::vector<Claim>& claims) {
@@ -183,7 +160,7 @@ void ExpectClaims(const std::vector<CheckLine>& lines, const std::vector<std::st
         if (cause == std::string::npos || claim.remedy.empty()) continue;
         EXPECT_NE(text.find("; " + claim.remedy, cause), std::string::npos)
             << claim.check << " does not give \"" << claim.remedy << "\" after \"" << claim.cause << "\": " << text;
-        EXPECT_TRUE(GuideGives(GuideRow(claim.check), claim.remedy))
+        EXPECT_TRUE(GuideGivesRemedy(claim.check, claim.remedy))
             << "the guide's table does not give \"" << claim.remedy << "\" for " << claim.check;
     }
 }

@@ -19,6 +19,7 @@
 #include <ostream>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -806,6 +807,25 @@ TEST_F(QorCheckTest, WritesNothingAndStartsNothing) {
     ASSERT_TRUE(GetFileAttributesExA(LogPath().c_str(), GetFileExInfoStandard, &logAfter));
     EXPECT_EQ(CompareFileTime(&logBefore.ftLastWriteTime, &logAfter.ftLastWriteTime), 0);
     EXPECT_FALSE(FileExists(JavaRecordPath())) << "a stand-in was started";
+}
+
+// The guide's table of checks gives, in the same words, the remedies of the
+// lines that the agreement table cannot bring about under Wine or leaves
+// out; it holds the others to the guide row by row.
+TEST(QorCheckGuideTest, GivesTheRemediesOfTheLinesTheAgreementTableLeavesOut) {
+    const std::vector<std::pair<const char*, const char*>> remedies{
+        {"rights", "run them from an elevated prompt of an administrator"},
+        {"recovery-manager", "add the backslash"},
+        {"recovery-manager", "install in a folder without them"},
+        {"log", "let administrators write to it and end what holds it"},
+        {"log", "end that process if it does not finish"},
+        {"module", "install in a folder without them"},
+        {"interpreter", "repair Windows"},
+        {"java.exe", "add the Java installation's own bin folder to the system PATH"},
+    };
+    for (const auto& [check, remedy] : remedies) {
+        EXPECT_TRUE(GuideGivesRemedy(check, remedy)) << check << ": " << remedy;
+    }
 }
 
 }  // namespace
