@@ -33,7 +33,6 @@ std::string DescribeRefusedValue(const char* key, const char* valueName, const I
     return FormatText(CheckMessages::kValueTooShort, valueName, static_cast<unsigned long>(value.size));
 }
 
-
 }  // namespace
 
 std::string DescribeFoundValue(const char* valueName, const InstallationValue& value) {
