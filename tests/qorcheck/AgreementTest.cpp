@@ -366,17 +366,18 @@ const Claim kLogNotLocated{"log", "the log's place cannot be read from InstallPa
 const Claim kLaunchWithoutFolders{"launch", "cannot be worked out without both folders", ""};
 const Claim kLogFolderMissing{"log", "is missing", "create it"};
 
-// InstallPath and VersionLevel refused for the same cause: `valueCause` for
-// the value, `keyCause` where the key is what is wrong. The log is located
-// by a reading of its own, which takes a longer InstallPath: there its line
-// is about the folder found.
+// InstallPath and VersionLevel refused for the same cause. The log is
+// located by a reading of its own, which takes a longer InstallPath: there
+// its line is about the folder found.
 std::vector<Claim> BothRefused(const std::string& valueCause, const Claim& log = kLogNotLocated) {
     return {{"recovery-manager", "InstallPath " + valueCause, kSetInstallPath},
             log,
             {"module", "VersionLevel " + valueCause, kSetVersionLevel},
             kLaunchWithoutFolders};
 }
-std::vector<Claim> BothKeys(const std::string& keyCause, const char* installRecoveryManager, const char* installModule) {
+// Both keys refused for the same cause, each with its own remedy.
+std::vector<Claim> BothKeys(const std::string& keyCause, const char* installRecoveryManager,
+                            const char* installModule) {
     return {{"recovery-manager", keyCause, installRecoveryManager},
             kLogNotLocated,
             {"module", keyCause, installModule},
@@ -472,7 +473,8 @@ INSTANTIATE_TEST_SUITE_P(
                          FileInPlaceOfFolder(WithoutTrailingBackslash(host.adapterDir));
                      },
                      {"FAIL recovery-manager", "FAIL log"},
-                     {{"recovery-manager", "is a file, not a folder", "move the file away and install the adapter there"},
+                     {{"recovery-manager", "is a file, not a folder",
+                       "move the file away and install the adapter there"},
                       kLogFolderMissing}},
         AgreementRow{"ArchiveMissing", [](const Host& host, HostState*) { DeleteFileA(ArchiveOf(host).c_str()); },
                      {"FAIL recovery-manager"},
@@ -483,7 +485,8 @@ INSTANTIATE_TEST_SUITE_P(
                          FolderInPlaceOfFile(PropertiesOf(host));
                      },
                      {"FAIL recovery-manager", "WARN module"},
-                     {{"recovery-manager", "SrmAdapter.jar is a folder, not the adapter's archive", "reinstall the adapter"},
+                     {{"recovery-manager", "SrmAdapter.jar is a folder, not the adapter's archive",
+                       "reinstall the adapter"},
                       {"module", "sys.properties is a folder, not a file", "reinstall the module"}}},
         AgreementRow{"ModuleFolderMissing", [](const Host& host, HostState*) { RemoveTree(host.moduleDir); },
                      {"FAIL module"},
@@ -617,7 +620,8 @@ INSTANTIATE_TEST_SUITE_P(
         AgreementRow{"JavaForAnotherProcessorFirst",
                      [](const Host& host, HostState* state) {
                          state->environment["PATH"] =
-                             FolderWithJava(host, "arm", StandInJavaFor(IMAGE_FILE_MACHINE_ARM64)) + ";" + StandInFolder();
+                             FolderWithJava(host, "arm", StandInJavaFor(IMAGE_FILE_MACHINE_ARM64)) + ";" +
+                             StandInFolder();
                      },
                      {"FAIL java.exe"},
                      {{"java.exe", "program for machine 0xaa64", kInstallWorkingJava}}},
@@ -635,7 +639,8 @@ INSTANTIATE_TEST_SUITE_P(
                          state->environment["PATH"] = folder;
                      },
                      {"WARN java.exe"},
-                     {{"java.exe", "users who are not administrators may write to", "let only administrators write to it"}}},
+                     {{"java.exe", "users who are not administrators may write to",
+                       "let only administrators write to it"}}},
         AgreementRow{"FolderNamedJavaFirst",
                      [](const Host& host, HostState* state) {
                          MakeDirectories(host.root + "\\dir\\java.exe");
