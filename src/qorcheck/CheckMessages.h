@@ -53,6 +53,7 @@ inline constexpr char kWouldEnd[] = "%s: %s would end with %s; %s";
 
 // recovery-manager
 inline constexpr char kLaunchingCommands[] = "qorgroups and qorprobe";
+inline constexpr char kInstallRecoveryManager[] = "install the recovery manager";
 inline constexpr char kSetInstallPath[] =
     "set InstallPath (REG_SZ) to the recovery manager's installation folder, ending with a backslash";
 inline constexpr char kNoTrailingBackslash[] =
@@ -82,6 +83,11 @@ inline constexpr char kLogFolderIsFile[] =
     "log folder %s is a file, not a folder: no command would write a log record; move the file away and create "
     "the folder";
 inline constexpr char kLogNotYet[] = "%s does not exist yet: the first record creates it";
+inline constexpr char kLogIsFolder[] =
+    "%s is a folder, not a file: no command would write a log record; remove the folder";
+inline constexpr char kLogHeld[] =
+    "%s is held open by another process that keeps writers out (error %lu): no command would write a log "
+    "record; end what holds it";
 inline constexpr char kLogUnopenable[] =
     "%s cannot be opened as the commands open it (error %lu): no command would write a log record; "
     "let administrators write to it and end what holds it";
@@ -110,6 +116,7 @@ inline constexpr char kLogFree[] = "its lock is free";
 // module
 inline constexpr char kModuleDataCommands[] = "qorgroups, qorprobe and qormodule -path";
 inline constexpr char kVersionCommand[] = "qormodule -version";
+inline constexpr char kInstallModule[] = "install the module";
 inline constexpr char kSetPathName[] = "set PathName (REG_SZ) to the module's installation folder";
 inline constexpr char kSetVersionLevel[] = "set VersionLevel (REG_SZ) to the module's version";
 inline constexpr char kModuleFolder[] = "folder %s";
@@ -165,9 +172,6 @@ inline constexpr char kLaunchRoom[] =
     "a copy group name may have up to %u characters (qorgroups change -cg NAME -notest, today's folders)";
 inline constexpr char kLaunchNoFolders[] =
     "cannot be worked out without both folders (see recovery-manager and module)";
-inline constexpr char kLaunchNoRoom[] =
-    "even an empty copy group name makes the java.exe line longer than %u characters: qorgroups would end "
-    "with %s; install in shorter folders";
 
 // host
 inline constexpr char kHost[] = "Windows %d-bit, this program %d-bit, ANSI code page %u, OEM code page %u";

@@ -5,7 +5,6 @@
 #include "FormatText.h"
 #include "InstallationReads.h"
 #include "LaunchLine.h"
-#include "Messages.h"
 
 namespace {
 
@@ -26,13 +25,10 @@ CheckResult CheckLaunch() {
         return result;
     }
     InstallationDirectories directories{AdapterDirectoryIn(installPath.text), pathName.text};
-    if (!LineFits(directories, 0)) {
-        result.Add(Verdict::Fail, FormatText(CheckMessages::kLaunchNoRoom, static_cast<unsigned>(kInterpreterLineLimit),
-                                         CheckMessages::MessageId(Messages::kArgumentsIncorrect).c_str()));
-        return result;
-    }
     // The line grows by one character with each plain character of the name:
-    // the longest name that fits is found by halving.
+    // the longest name that fits is found by halving. Both folders are read
+    // into at most 260 bytes each, so even the longest leave room for a
+    // name: the line with an empty one stays far below the limit.
     size_t fits = 0;
     size_t tooLong = kInterpreterLineLimit + 1;
     while (tooLong - fits > 1) {

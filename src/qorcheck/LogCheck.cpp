@@ -117,6 +117,11 @@ CheckResult CheckLog() {
         DWORD error = GetLastError();
         if (error == ERROR_FILE_NOT_FOUND) {
             result.Add(Verdict::Ok, FormatText(CheckMessages::kLogNotYet, logPath.c_str()));
+        } else if (IsExistingFolder(logPath)) {
+            result.Add(Verdict::Fail, FormatText(CheckMessages::kLogIsFolder, logPath.c_str()));
+        } else if (error == ERROR_SHARING_VIOLATION) {
+            result.Add(Verdict::Fail,
+                       FormatText(CheckMessages::kLogHeld, logPath.c_str(), static_cast<unsigned long>(error)));
         } else {
             result.Add(Verdict::Fail,
                        FormatText(CheckMessages::kLogUnopenable, logPath.c_str(), static_cast<unsigned long>(error)));

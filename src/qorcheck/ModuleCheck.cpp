@@ -14,8 +14,10 @@ namespace {
 void CheckModuleFolder(CheckResult* result) {
     InstallationValue pathName = ReadModulePathName();
     if (pathName.outcome != InstallationRead::Found) {
-        AddRefusedValue(kModulePathKey, kPathNameValue, pathName, CheckMessages::kModuleDataCommands,
-                        Messages::kModuleNotInstalled, CheckMessages::kSetPathName, result);
+        AddRefusedValue(kModulePathKey, kPathNameValue, pathName,
+                        {CheckMessages::kModuleDataCommands, Messages::kModuleNotInstalled,
+                         CheckMessages::kInstallModule, CheckMessages::kSetPathName},
+                        result);
         return;
     }
     result->Add(Verdict::Ok, DescribeFoundValue(kPathNameValue, pathName));
@@ -41,8 +43,10 @@ void CheckModuleFolder(CheckResult* result) {
 void CheckModuleVersion(CheckResult* result) {
     InstallationValue versionLevel = ReadModuleVersionLevel();
     if (versionLevel.outcome != InstallationRead::Found) {
-        AddRefusedValue(kModuleVersionKey, kVersionLevelValue, versionLevel, CheckMessages::kVersionCommand,
-                        Messages::kModuleNotInstalled, CheckMessages::kSetVersionLevel, result);
+        AddRefusedValue(kModuleVersionKey, kVersionLevelValue, versionLevel,
+                        {CheckMessages::kVersionCommand, Messages::kModuleNotInstalled, CheckMessages::kInstallModule,
+                         CheckMessages::kSetVersionLevel},
+                        result);
         return;
     }
     result->Add(Verdict::Ok, DescribeFoundValue(kVersionLevelValue, versionLevel));

@@ -13,8 +13,10 @@ CheckResult CheckRecoveryManager() {
     CheckResult result;
     InstallationValue installPath = ReadRecoveryManagerInstallPath();
     if (installPath.outcome != InstallationRead::Found) {
-        AddRefusedValue(kRecoveryManagerKey, kInstallPathValue, installPath, CheckMessages::kLaunchingCommands,
-                        Messages::kRecoveryManagerNotInstalled, CheckMessages::kSetInstallPath, &result);
+        AddRefusedValue(kRecoveryManagerKey, kInstallPathValue, installPath,
+                        {CheckMessages::kLaunchingCommands, Messages::kRecoveryManagerNotInstalled,
+                         CheckMessages::kInstallRecoveryManager, CheckMessages::kSetInstallPath},
+                        &result);
         return result;
     }
     result.Add(Verdict::Ok, DescribeFoundValue(kInstallPathValue, installPath));

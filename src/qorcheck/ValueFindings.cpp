@@ -33,10 +33,6 @@ std::string DescribeRefusedValue(const char* key, const char* valueName, const I
     return FormatText(CheckMessages::kValueTooShort, valueName, static_cast<unsigned long>(value.size));
 }
 
-const char* MessageForRefusedValue(const InstallationValue& value, const char* missingMessage) {
-    return value.outcome == InstallationRead::KeyMissing ? missingMessage : Messages::kUnexpectedError;
-}
-
 }  // namespace
 
 std::string DescribeFoundValue(const char* valueName, const InstallationValue& value) {
@@ -45,12 +41,14 @@ std::string DescribeFoundValue(const char* valueName, const InstallationValue& v
                   view);
 }
 
-void AddRefusedValue(const char* key, const char* valueName, const InstallationValue& value, const char* commands,
-                     const char* missingMessage, const char* change, CheckResult* result) {
+void AddRefusedValue(const char* key, const char* valueName, const InstallationValue& value,
+                     const RefusedValueOutcome& outcome, CheckResult* result) {
     std::string found = DescribeRefusedValue(key, valueName, value);
-    const char* message = MessageForRefusedValue(value, missingMessage);
-    result->Add(Verdict::Fail, FormatText(CheckMessages::kWouldEnd, found.c_str(), commands,
-                                      CheckMessages::MessageId(message).c_str(), change));
+    bool notInstalled = value.outcome == InstallationRead::KeyMissing;
+    const char* message = notInstalled ? outcome.notInstalled : Messages::kUnexpectedError;
+    const char* remedy = notInstalled ? outcome.install : outcome.change;
+    result->Add(Verdict::Fail, FormatText(CheckMessages::kWouldEnd, found.c_str(), outcome.commands,
+                                          CheckMessages::MessageId(message).c_str(), remedy));
 }
 
 void CheckFolderPassesLaunch(const std::string& folder, CheckResult* result) {

@@ -4,8 +4,9 @@
 # What an administrator's host needs of each program: only DLLs that every
 # Windows has, a console program of the right machine, the manifest that asks
 # for elevation and a version resource; what a security review of the image
-# asks (hardening.sh); and no way to fail a call on purpose nor the test
-# builds' strict guard check in the shipped programs.
+# asks (hardening.sh); and no way to fail a call on purpose, no processor
+# answered on a test's say, nor the test builds' strict guard check in the
+# shipped programs.
 set -uo pipefail
 
 source "$(dirname "${BASH_SOURCE[0]}")/hardening.sh"
@@ -149,6 +150,22 @@ for program in qorgroups qorprobe qormodule; do
     fail "$variant does not hold $fault_marker: the check above could not see the injection"
   fi
 done
+
+# qorcheck's processor variant (tests/qorcheck) reads from this variable the
+# processor it makes GetNativeSystemInfo answer; the shipped qorcheck holds
+# no such hook, and the search is shown able to see it in the variant.
+processor_marker=QORTEST_NATIVE_PROCESSOR
+for exe in "$x86_dir/qorcheck.exe" "$x64_dir/qorcheck.exe"; do
+  if [ -f "$exe" ] && grep -qaF "$processor_marker" "$exe"; then
+    fail "$exe holds the processor hook ($processor_marker)"
+  fi
+done
+variant="$x64_dir/qorcheck_processor.exe"
+if [ ! -f "$variant" ]; then
+  fail "$variant is missing: build the x64 preset first"
+elif ! grep -qaF "$processor_marker" "$variant"; then
+  fail "$variant does not hold $processor_marker: the check above could not see the hook"
+fi
 
 if [ "$failures" -ne 0 ]; then
   echo "$failures check(s) failed"

@@ -12,6 +12,10 @@
 //   rotate" means a log over the limit does not rotate;
 // - a command that no FAIL names succeeds, and its records reach the log;
 // - with no FAIL and no WARN about the rotation, a log past the limit rotates.
+// Each line that is not OK must also name the cause the row made (missing, a
+// file, a folder, held, too long, ...) and, after it, the remedy that the
+// administrator's guide gives for it in its table of checks, in the same
+// words.
 // The row itself names which lines are not OK, so a verdict that changes
 // shows too. A row whose behaviour Wine cannot show as Windows would says so;
 // there qorcheck is held to Windows' rule by its lines, and the commands are
@@ -29,7 +33,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <functional>
 #include <iostream>
 #include <map>
@@ -50,18 +53,30 @@ struct HostState {
     std::vector<UniqueFile> heldFiles;  // held open until the row ends
 };
 
+// What one line of qorcheck must say of the state a row made: the cause as
+// the line words it ("is missing", "is a file, not a folder", "is held open",
+// ...), and after it the remedy, which the guide's table must give for that
+// check in the same words. Empty where the line has no remedy of its own.
+struct Claim {
+    const char* check;
+    std::string cause;
+    std::string remedy;
+};
+
 struct AgreementRow {
     using Arrange = std::function<void(const Host&, HostState*)>;
     using Line = std::function<std::string(const Host&)>;
-    AgreementRow(const char* name, Arrange arrange, std::vector<std::string> notOk, const char* wineDiffers = nullptr,
-                 Line line = {})
-        : name(name), arrange(std::move(arrange)), notOk(std::move(notOk)), wineDiffers(wineDiffers),
-          line(std::move(line)) {}
+    AgreementRow(const char* name, Arrange arrange, std::vector<std::string> notOk, std::vector<Claim> claims = {},
+                 const char* wineDiffers = nullptr, Line line = {})
+        : name(name), arrange(std::move(arrange)), notOk(std::move(notOk)), claims(std::move(claims)),
+          wineDiffers(wineDiffers), line(std::move(line)) {}
 
     const char* name;
     std::function<void(const Host&, HostState*)> arrange;
     // qorcheck's lines that are not OK, "WORD check" each, in report order.
     std::vector<std::string> notOk;
+    // What those lines say, at least one claim for each of them.
+    std::vector<Claim> claims;
     // Why Wine cannot show what Windows does here; nullptr where it can.
     const char* wineDiffers = nullptr;
     // The whole line of the first check that is not OK, where the row pins
@@ -124,6 +139,30 @@ Announced ReadAnnouncements(const std::vector<CheckLine>& lines) {
         if (!named) announced.unnamed.push_back(line.check);
     }
     return announced;
+}
+
+// Each line names the cause the row made and then its remedy, the guide's.
+void ExpectClaims(const std::vector<CheckLine>& lines, const std::vector<std::string>& notOk,
+                  const std::vector<Claim>& claims) {
+    for (const std::string& line : notOk) {
+        std::string check = line.substr(line.find(' ') + 1);
+        bool claimed = false;
+        for (const Claim& claim : claims) claimed = claimed || check == claim.check;
+        EXPECT_TRUE(claimed) << "the row makes no claim of " << line;
+    }
+    for (const Claim& claim : claims) {
+        std::string text;
+        for (const CheckLine& line : lines) {
+            if (line.check == claim.check) text = line.text;
+        }
+        size_t cause = text.find(claim.cause);
+        EXPECT_NE(cause, std::string::npos) << claim.check << " does not say \"" << claim.cause << "\": " << text;
+        if (cause == std::string::npos || claim.remedy.empty()) continue;
+        EXPECT_NE(text.find("; " + claim.remedy, cause), std::string::npos)
+            << claim.check << " does not give \"" << claim.remedy << "\" after \"" << claim.cause << "\": " << text;
+        EXPECT_TRUE(GuideGivesRemedy(claim.check, claim.remedy))
+            << "the guide's table does not give \"" << claim.remedy << "\" for " << claim.check;
+    }
 }
 
 bool WarnsOfRotation(const std::vector<CheckLine>& lines) {
@@ -204,6 +243,7 @@ TEST_P(AgreementTableTest, VerdictAgreesWithTheCommands) {
         std::string first = notOk.front().substr(notOk.front().find(' ') + 1);
         EXPECT_EQ(LineOf(check.out, first), row.line(Folders()));
     }
+    ExpectClaims(lines, notOk, row.claims);
     Announced announced = ReadAnnouncements(lines);
     EXPECT_EQ(announced.unnamed, std::vector<std::string>{}) << "FAIL lines that name nothing that fails\n"
                                                              << check.out;
@@ -317,15 +357,51 @@ void KeyUnreadable(const SampleValue& value) { DenyRegistryKeyAccess(RegistryVie
 const std::vector<std::string> kRegistryRefused{"FAIL recovery-manager", "FAIL log", "FAIL module", "FAIL launch"};
 const std::vector<std::string> kPathNameRefused{"FAIL module", "FAIL launch"};
 
+constexpr char kSetInstallPath[] =
+    "set InstallPath (REG_SZ) to the recovery manager's installation folder, ending with a backslash";
+constexpr char kSetPathName[] = "set PathName (REG_SZ) to the module's installation folder";
+constexpr char kSetVersionLevel[] = "set VersionLevel (REG_SZ) to the module's version";
+constexpr char kInstallModule[] = "install the module";
+const Claim kLogNotLocated{"log", "the log's place cannot be read from InstallPath", kSetInstallPath};
+const Claim kLaunchWithoutFolders{"launch", "cannot be worked out without both folders", ""};
+const Claim kLogFolderMissing{"log", "is missing", "create it"};
+
+// InstallPath and VersionLevel refused for the same cause. The log is
+// located by a reading of its own, which takes a longer InstallPath: there
+// its line is about the folder found.
+std::vector<Claim> BothRefused(const std::string& valueCause, const Claim& log = kLogNotLocated) {
+    return {{"recovery-manager", "InstallPath " + valueCause, kSetInstallPath},
+            log,
+            {"module", "VersionLevel " + valueCause, kSetVersionLevel},
+            kLaunchWithoutFolders};
+}
+// Both keys refused for the same cause, each with its own remedy.
+std::vector<Claim> BothKeys(const std::string& keyCause, const char* installRecoveryManager,
+                            const char* installModule) {
+    return {{"recovery-manager", keyCause, installRecoveryManager},
+            kLogNotLocated,
+            {"module", keyCause, installModule},
+            kLaunchWithoutFolders};
+}
+std::vector<Claim> PathNameRefused(const std::string& cause, const char* remedy = kSetPathName) {
+    return {{"module", cause, remedy}, kLaunchWithoutFolders};
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Registry, AgreementTableTest,
     ::testing::Values(
-        AgreementRow{"InstallPathAndVersionLevelMissing", BothValues(Missing), kRegistryRefused},
-        AgreementRow{"InstallPathAndVersionLevelOfAnotherType", BothValues(OfAnotherType), kRegistryRefused},
-        AgreementRow{"InstallPathAndVersionLevelTooLong", BothValues(TooLong), kRegistryRefused},
+        AgreementRow{"InstallPathAndVersionLevelMissing", BothValues(Missing), kRegistryRefused,
+                     BothRefused("is missing")},
+        AgreementRow{"InstallPathAndVersionLevelOfAnotherType", BothValues(OfAnotherType), kRegistryRefused,
+                     BothRefused("is of type 2, not REG_SZ")},
+        AgreementRow{"InstallPathAndVersionLevelTooLong", BothValues(TooLong), kRegistryRefused,
+                     BothRefused("is longer than the 260 bytes", kLogFolderMissing)},
         AgreementRow{"InstallPathTooShort", [](const Host& host, HostState*) { TooShort(InstallPathOf(host)); },
-                     {"FAIL recovery-manager", "FAIL log", "FAIL launch"}},
-        AgreementRow{"InstallPathAndVersionLevelInexact", BothValues(Inexact), kRegistryRefused},
+                     {"FAIL recovery-manager", "FAIL log", "FAIL launch"},
+                     {{"recovery-manager", "InstallPath has 2 bytes, too few", kSetInstallPath}, kLogNotLocated,
+                      kLaunchWithoutFolders}},
+        AgreementRow{"InstallPathAndVersionLevelInexact", BothValues(Inexact), kRegistryRefused,
+                     BothRefused("holds characters that ANSI code page")},
         // The healthy row: nothing refused, an empty log.
         AgreementRow{"KeysIn32BitViewOnlyAndAnEmptyLog",
                      [](const Host& host, HostState*) {
@@ -335,17 +411,27 @@ INSTANTIATE_TEST_SUITE_P(
                          WriteFileBytes(host.logPath, "");
                      },
                      {}},
-        AgreementRow{"ValuesIn32BitViewOnly", BothValues(ValueIn32BitViewOnly), kRegistryRefused},
-        AgreementRow{"KeysInNeitherView", BothValues(KeyMissing), kRegistryRefused},
-        AgreementRow{"KeysUnreadable", BothValues(KeyUnreadable), kRegistryRefused},
-        AgreementRow{"PathNameMissing", PathName(Missing), kPathNameRefused},
-        AgreementRow{"PathNameOfAnotherType", PathName(OfAnotherType), kPathNameRefused},
-        AgreementRow{"PathNameTooLong", PathName(TooLong), kPathNameRefused},
-        AgreementRow{"PathNameTooShort", PathName(TooShort), kPathNameRefused},
-        AgreementRow{"PathNameInexact", PathName(Inexact), kPathNameRefused},
-        AgreementRow{"PathNameIn32BitViewOnly", PathName(ValueIn32BitViewOnly), kPathNameRefused},
-        AgreementRow{"PathNameKeyInNeitherView", PathName(KeyMissing), kPathNameRefused},
-        AgreementRow{"PathNameKeyUnreadable", PathName(KeyUnreadable), kPathNameRefused}),
+        AgreementRow{"ValuesIn32BitViewOnly", BothValues(ValueIn32BitViewOnly), kRegistryRefused,
+                     BothRefused("is missing")},
+        AgreementRow{"KeysInNeitherView", BothValues(KeyMissing), kRegistryRefused,
+                     BothKeys("is in neither registry view", "install the recovery manager", kInstallModule)},
+        AgreementRow{"KeysUnreadable", BothValues(KeyUnreadable), kRegistryRefused,
+                     BothKeys("cannot be opened (error", kSetInstallPath, kSetVersionLevel)},
+        AgreementRow{"PathNameMissing", PathName(Missing), kPathNameRefused, PathNameRefused("PathName is missing")},
+        AgreementRow{"PathNameOfAnotherType", PathName(OfAnotherType), kPathNameRefused,
+                     PathNameRefused("PathName is of type 2, not REG_SZ")},
+        AgreementRow{"PathNameTooLong", PathName(TooLong), kPathNameRefused,
+                     PathNameRefused("PathName is longer than the 260 bytes")},
+        AgreementRow{"PathNameTooShort", PathName(TooShort), kPathNameRefused,
+                     PathNameRefused("PathName has 2 bytes, too few")},
+        AgreementRow{"PathNameInexact", PathName(Inexact), kPathNameRefused,
+                     PathNameRefused("PathName holds characters that ANSI code page")},
+        AgreementRow{"PathNameIn32BitViewOnly", PathName(ValueIn32BitViewOnly), kPathNameRefused,
+                     PathNameRefused("PathName is missing")},
+        AgreementRow{"PathNameKeyInNeitherView", PathName(KeyMissing), kPathNameRefused,
+                     PathNameRefused("is in neither registry view", kInstallModule)},
+        AgreementRow{"PathNameKeyUnreadable", PathName(KeyUnreadable), kPathNameRefused,
+                     PathNameRefused("cannot be opened (error")}),
     [](const ::testing::TestParamInfo<AgreementRow>& info) { return std::string(info.param.name); });
 
 std::string WithoutTrailingBackslash(const std::string& folder) { return folder.substr(0, folder.size() - 1); }
@@ -372,35 +458,52 @@ std::string PropertiesOf(const Host& host) { return host.moduleDir + "\\sys\\sys
 std::string BackupOf(const Host& host) { return host.logPath + ".bak"; }
 std::string OverTheLimit() { return LogOfSize(kLogSizeLimit + 1); }
 
+constexpr char kInstallModuleOrCorrect[] = "install the module or correct PathName";
+constexpr char kRemoveOrEnd[] = "remove it or end what holds it";
+
 INSTANTIATE_TEST_SUITE_P(
     Files, AgreementTableTest,
     ::testing::Values(
-        AgreementRow{"AdapterFolderMissing", [](const Host& host, HostState*) { RemoveTree(WithoutTrailingBackslash(host.adapterDir)); },
-                     {"FAIL recovery-manager", "FAIL log"}},
+        AgreementRow{"AdapterFolderMissing",
+                     [](const Host& host, HostState*) { RemoveTree(WithoutTrailingBackslash(host.adapterDir)); },
+                     {"FAIL recovery-manager", "FAIL log"},
+                     {{"recovery-manager", "is missing", "install the adapter there"}, kLogFolderMissing}},
         AgreementRow{"AdapterFolderIsAFile",
                      [](const Host& host, HostState*) {
                          FileInPlaceOfFolder(WithoutTrailingBackslash(host.adapterDir));
                      },
-                     {"FAIL recovery-manager", "FAIL log"}},
+                     {"FAIL recovery-manager", "FAIL log"},
+                     {{"recovery-manager", "is a file, not a folder",
+                       "move the file away and install the adapter there"},
+                      kLogFolderMissing}},
         AgreementRow{"ArchiveMissing", [](const Host& host, HostState*) { DeleteFileA(ArchiveOf(host).c_str()); },
-                     {"FAIL recovery-manager"}},
+                     {"FAIL recovery-manager"},
+                     {{"recovery-manager", "SrmAdapter.jar is missing", "reinstall the adapter"}}},
         AgreementRow{"ArchiveAndPropertiesAreFolders",
                      [](const Host& host, HostState*) {
                          FolderInPlaceOfFile(ArchiveOf(host));
                          FolderInPlaceOfFile(PropertiesOf(host));
                      },
-                     {"FAIL recovery-manager", "WARN module"}},
+                     {"FAIL recovery-manager", "WARN module"},
+                     {{"recovery-manager", "SrmAdapter.jar is a folder, not the adapter's archive",
+                       "reinstall the adapter"},
+                      {"module", "sys.properties is a folder, not a file", "reinstall the module"}}},
         AgreementRow{"ModuleFolderMissing", [](const Host& host, HostState*) { RemoveTree(host.moduleDir); },
-                     {"FAIL module"}},
+                     {"FAIL module"},
+                     {{"module", "is missing", kInstallModuleOrCorrect}}},
         AgreementRow{"ModuleFolderIsAFile", [](const Host& host, HostState*) { FileInPlaceOfFolder(host.moduleDir); },
-                     {"FAIL module"}},
+                     {"FAIL module"},
+                     {{"module", "is a file, not a folder", kInstallModuleOrCorrect}}},
         AgreementRow{"PropertiesMissing", [](const Host& host, HostState*) { DeleteFileA(PropertiesOf(host).c_str()); },
-                     {"WARN module"}},
+                     {"WARN module"},
+                     {{"module", "sys.properties is missing", "reinstall the module"}}},
         AgreementRow{"LogFolderMissing", [](const Host& host, HostState*) { RemoveTree(host.adapterDir + "log"); },
-                     {"FAIL log"}},
+                     {"FAIL log"},
+                     {kLogFolderMissing}},
         AgreementRow{"LogFolderIsAFile",
                      [](const Host& host, HostState*) { FileInPlaceOfFolder(host.adapterDir + "log"); },
                      {"FAIL log"},
+                     {{"log", "is a file, not a folder", "move the file away and create the folder"}},
                      nullptr,
                      [](const Host& host) {
                          return "FAIL log: log folder " + host.adapterDir +
@@ -408,13 +511,15 @@ INSTANTIATE_TEST_SUITE_P(
                                 "away and create the folder";
                      }},
         AgreementRow{"LogIsAFolder", [](const Host& host, HostState*) { MakeDirectories(host.logPath); },
-                     {"FAIL log"}},
+                     {"FAIL log"},
+                     {{"log", "sracmd.log is a folder, not a file", "remove the folder"}}},
         AgreementRow{"LogHeldWithoutSharing",
                      [](const Host& host, HostState* state) {
                          WriteFileBytes(host.logPath, "");
                          Hold(host.logPath, GENERIC_READ, 0, state);
                      },
-                     {"FAIL log"}},
+                     {"FAIL log"},
+                     {{"log", "sracmd.log is held open by another process", "end what holds it"}}},
         // Under this Wine the null device opens for reading and writing, and
         // refuses the lock with error 1.
         AgreementRow{"LogIsTheNullDevice",
@@ -423,6 +528,7 @@ INSTANTIATE_TEST_SUITE_P(
                                   FromBuildMachine(QOR_NULL_DEVICE_LOG_INSTALLATION) + "\\");
                      },
                      {"FAIL log"},
+                     {{"log", "the log's lock cannot be taken", ""}},
                      nullptr,
                      [](const Host&) {
                          return "FAIL log: " + FromBuildMachine(QOR_NULL_DEVICE_LOG_INSTALLATION) + "\\" +
@@ -436,6 +542,7 @@ INSTANTIATE_TEST_SUITE_P(
                          MakeDirectories(BackupOf(host));
                      },
                      {"FAIL log"},
+                     {{"log", ".bak is a folder", kRemoveOrEnd}},
                      nullptr,
                      [](const Host& host) {
                          return "FAIL log: " + host.logPath +
@@ -446,6 +553,7 @@ INSTANTIATE_TEST_SUITE_P(
                      }},
         AgreementRow{"BackupPlaceIsAFolder", [](const Host& host, HostState*) { MakeDirectories(BackupOf(host)); },
                      {"WARN log"},
+                     {{"log", ".bak is a folder", kRemoveOrEnd}},
                      nullptr,
                      [](const Host& host) {
                          return "WARN log: " + host.logPath + " does not exist yet: the first record creates it; " +
@@ -459,22 +567,30 @@ INSTANTIATE_TEST_SUITE_P(
                          WriteFileBytes(BackupOf(host), "an earlier backup");
                          Hold(BackupOf(host), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, state);
                      },
-                     {"FAIL log"}},
+                     {"FAIL log"},
+                     {{"log", ".bak is held open by another process", kRemoveOrEnd}}},
         AgreementRow{"LeftoverTemporaryCopy",
                      [](const Host& host, HostState*) { WriteFileBytes(BackupOf(host) + ".tmp", "half a copy"); },
-                     {"WARN log"}},
+                     {"WARN log"},
+                     {{"log", ".bak.tmp is left from a rotation that did not finish", "it may be deleted"}}},
         AgreementRow{"TemporaryCopyPlaceIsAFolder",
-                     [](const Host& host, HostState*) { MakeDirectories(BackupOf(host) + ".tmp"); }, {"WARN log"}},
+                     [](const Host& host, HostState*) { MakeDirectories(BackupOf(host) + ".tmp"); }, {"WARN log"},
+                     {{"log", ".bak.tmp is a folder", kRemoveOrEnd}}},
         AgreementRow{"LogOverTheLimitTemporaryCopyHeld",
                      [](const Host& host, HostState* state) {
                          WriteFileBytes(host.logPath, OverTheLimit());
                          WriteFileBytes(BackupOf(host) + ".tmp", "half a copy");
                          Hold(BackupOf(host) + ".tmp", GENERIC_READ, FILE_SHARE_READ, state);
                      },
-                     {"FAIL log"}}),
+                     {"FAIL log"},
+                     {{"log", ".bak.tmp is held open by another process", kRemoveOrEnd}}}),
     [](const ::testing::TestParamInfo<AgreementRow>& info) { return std::string(info.param.name); });
 
 std::string StandInFolder() { return StandInJavaFolder(); }
+
+constexpr char kInstallWorkingJava[] =
+    "install a working Java and put the folder of its java.exe first on the system PATH";
+const Claim kNoJava{"java.exe", "none on the search path", "add the folder of java.exe to the system PATH"};
 
 // A folder of the test's own holding a java.exe made of `bytes`.
 std::string FolderWithJava(const Host& host, const std::string& name, const std::string& bytes) {
@@ -482,16 +598,6 @@ std::string FolderWithJava(const Host& host, const std::string& name, const std:
     MakeDirectories(folder);
     WriteFileBytes(folder + "\\java.exe", bytes);
     return folder;
-}
-
-// The stand-in with its header naming another processor (ARM64).
-std::string StandInForAnotherProcessor() {
-    std::string bytes = ReadFileBytes(StandInJavaPath());
-    DWORD header = 0;
-    std::memcpy(&header, bytes.data() + 0x3C, sizeof header);
-    bytes[header + 4] = static_cast<char>(0x64);
-    bytes[header + 5] = static_cast<char>(0xAA);
-    return bytes;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -503,6 +609,7 @@ INSTANTIATE_TEST_SUITE_P(
                          state->environment["PATH"] = FolderWithJava(host, "broken", "") + ";" + StandInFolder();
                      },
                      {"FAIL java.exe"},
+                     {{"java.exe", "not a Windows program", kInstallWorkingJava}},
                      nullptr,
                      [](const Host& host) {
                          return "FAIL java.exe: " + host.root +
@@ -513,33 +620,40 @@ INSTANTIATE_TEST_SUITE_P(
         AgreementRow{"JavaForAnotherProcessorFirst",
                      [](const Host& host, HostState* state) {
                          state->environment["PATH"] =
-                             FolderWithJava(host, "arm", StandInForAnotherProcessor()) + ";" + StandInFolder();
+                             FolderWithJava(host, "arm", StandInJavaFor(IMAGE_FILE_MACHINE_ARM64)) + ";" +
+                             StandInFolder();
                      },
-                     {"FAIL java.exe"}},
+                     {"FAIL java.exe"},
+                     {{"java.exe", "program for machine 0xaa64", kInstallWorkingJava}}},
         AgreementRow{"NoJava",
                      [](const Host& host, HostState* state) {
                          MakeDirectories(host.root + "\\empty");
                          state->environment["PATH"] = host.root + "\\empty";
                      },
-                     {"FAIL java.exe"}},
+                     {"FAIL java.exe"},
+                     {kNoJava}},
         AgreementRow{"JavaInAFolderEveryoneMayWrite",
                      [](const Host&, HostState* state) {
                          std::string folder = FromBuildMachine(QOR_AGREEMENT_FOLDER_EVERYONE_WRITES);
                          CopyFileA(StandInJavaPath().c_str(), (folder + "\\java.exe").c_str(), FALSE);
                          state->environment["PATH"] = folder;
                      },
-                     {"WARN java.exe"}},
+                     {"WARN java.exe"},
+                     {{"java.exe", "users who are not administrators may write to",
+                       "let only administrators write to it"}}},
         AgreementRow{"FolderNamedJavaFirst",
                      [](const Host& host, HostState* state) {
                          MakeDirectories(host.root + "\\dir\\java.exe");
                          state->environment["PATH"] = host.root + "\\dir;" + StandInFolder();
                      },
                      {},
+                     {},
                      "Wine 8's interpreter stops at a folder named java.exe (9009); Windows' passes over it"},
         // The launch keeps the interpreter out of the current folder, as
         // Windows' interpreter honours; Wine's searches it regardless.
         AgreementRow{"EmptyJavaInTheCurrentFolder",
                      [](const Host& host, HostState*) { WriteFileBytes(host.root + "\\java.exe", ""); },
+                     {},
                      {},
                      "Wine's interpreter searches the current folder first whatever the launch asks"}),
     [](const ::testing::TestParamInfo<AgreementRow>& info) { return std::string(info.param.name); });
@@ -548,17 +662,19 @@ INSTANTIATE_TEST_SUITE_P(
     SearchPath, AgreementTableTest,
     ::testing::Values(
         AgreementRow{"None", [](const Host&, HostState* state) { state->environment.erase("PATH"); },
-                     {"FAIL java.exe"}},
+                     {"FAIL java.exe"}, {kNoJava}},
         AgreementRow{"Empty", [](const Host&, HostState* state) { state->environment["PATH"] = ""; },
-                     {"FAIL java.exe"}},
+                     {"FAIL java.exe"}, {kNoJava}},
         AgreementRow{"EmptyEntries",
                      [](const Host&, HostState* state) { state->environment["PATH"] = ";;" + StandInFolder() + ";"; },
+                     {},
                      {},
                      "Wine's interpreter ends its search at an empty entry and starts nothing; Windows' skips it"},
         AgreementRow{"QuotedEntry",
                      [](const Host&, HostState* state) {
                          state->environment["PATH"] = "\"" + StandInFolder() + "\"";
                      },
+                     {},
                      {},
                      "Wine's interpreter keeps the quotes of an entry; Windows' removes them"},
         // PATH is not expanded again when the interpreter searches it.
@@ -567,7 +683,8 @@ INSTANTIATE_TEST_SUITE_P(
                          state->environment["QORTEST_JAVA_FOLDER"] = StandInFolder();
                          state->environment["PATH"] = "%QORTEST_JAVA_FOLDER%";
                      },
-                     {"FAIL java.exe"}}),
+                     {"FAIL java.exe"},
+                     {kNoJava}}),
     [](const ::testing::TestParamInfo<AgreementRow>& info) { return std::string(info.param.name); });
 
 // Held by another process, the log's lock makes every command wait before its

@@ -17,7 +17,9 @@
 #include <functional>
 #include <map>
 #include <ostream>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -239,9 +241,8 @@ const std::string kRecoveryManagerKeyText = kRecoveryManagerKey;
 const std::string kModulePathKeyText = kModulePathKey;
 const std::string kModuleVersionKeyText = kModuleVersionKey;
 
-std::string RefusedInstallPath(const std::string& found, const char* message) {
-    return "FAIL recovery-manager: " + found + ": qorgroups and qorprobe would end with " + message + "; " +
-           kSetInstallPath;
+std::string RefusedInstallPath(const std::string& found, const char* message, const char* change = kSetInstallPath) {
+    return "FAIL recovery-manager: " + found + ": qorgroups and qorprobe would end with " + message + "; " + change;
 }
 
 std::string Ansi() { return std::to_string(GetACP()); }
@@ -254,7 +255,7 @@ INSTANTIATE_TEST_SUITE_P(
             [](const Host&) {
                 return RefusedInstallPath("key HKEY_LOCAL_MACHINE\\" + kRecoveryManagerKeyText +
                                               " is in neither registry view",
-                                          "qor0407");
+                                          "qor0407", "install the recovery manager");
             }},
         Row{"KeyIn32BitViewOnly",
             [](const Host& host) {
@@ -386,8 +387,8 @@ INSTANTIATE_TEST_SUITE_P(
         Row{"LogIsAFolder", [](const Host& host) { MakeDirectories(host.logPath); }, "log",
             [](const Host& host) {
                 return "FAIL log: " + host.logPath +
-                       " cannot be opened as the commands open it (error 5): no command would write a log record; "
-                       "let administrators write to it and end what holds it; no backup yet";
+                       " is a folder, not a file: no command would write a log record; remove the folder; no backup "
+                       "yet";
             }}),
     [](const ::testing::TestParamInfo<Row>& info) { return std::string(info.param.name); });
 
@@ -396,6 +397,7 @@ std::string RefusedModuleValue(const std::string& found, const char* commands, c
     return found + ": " + commands + " would end with " + message + "; " + change;
 }
 
+constexpr char kInstallModule[] = "install the module";
 constexpr char kSetPathName[] = "set PathName (REG_SZ) to the module's installation folder";
 constexpr char kSetVersionLevel[] = "set VersionLevel (REG_SZ) to the module's version";
 constexpr char kPathCommands[] = "qorgroups, qorprobe and qormodule -path";
@@ -411,7 +413,7 @@ INSTANTIATE_TEST_SUITE_P(
                 return "FAIL module: " +
                        RefusedModuleValue("key HKEY_LOCAL_MACHINE\\" + kModulePathKeyText +
                                               " is in neither registry view",
-                                          kPathCommands, "qor0410", kSetPathName) +
+                                          kPathCommands, "qor0410", kInstallModule) +
                        "; " + FoundVersion();
             }},
         Row{"PathNameLookAlike",
@@ -449,7 +451,7 @@ INSTANTIATE_TEST_SUITE_P(
                        host.moduleDir + "; " +
                        RefusedModuleValue("key HKEY_LOCAL_MACHINE\\" + kModuleVersionKeyText +
                                               " is in neither registry view",
-                                          "qormodule -version", "qor0410", kSetVersionLevel);
+                                          "qormodule -version", "qor0410", kInstallModule);
             }},
         Row{"VersionOfAnotherType",
             [](const Host&) {
@@ -670,6 +672,61 @@ TEST_F(QorCheckTest, JavaOfTheOtherWordSizeIsNamedAndStarts) {
     EXPECT_EQ(JavaStartedFrom(), standIn);
 }
 
+// Windows for each processor that qorcheck tells apart, and the java.exe
+// programs it starts: x86 programs everywhere, x64 programs on x64 and on
+// ARM64, ARM64 programs on ARM64 alone, programs for other processors
+// nowhere. Wine answers only its own processor; qorcheck_processor answers
+// the row's.
+struct NativeProcessor {
+    const char* name;
+    WORD architecture;  // PROCESSOR_ARCHITECTURE_...
+    std::set<WORD> starts;
+};
+
+std::ostream& operator<<(std::ostream& stream, const NativeProcessor& processor) {
+    return stream << processor.name;
+}
+
+class NativeProcessorTest : public QorCheckTest, public ::testing::WithParamInterface<NativeProcessor> {};
+
+TEST_P(NativeProcessorTest, JavaForEachProcessorStartsOnlyWhereWindowsStartsIt) {
+    const NativeProcessor& processor = GetParam();
+    const std::map<WORD, std::string> machines{{IMAGE_FILE_MACHINE_I386, "32-bit program"},
+                                               {IMAGE_FILE_MACHINE_AMD64, "64-bit program"},
+                                               {IMAGE_FILE_MACHINE_ARM64, "program for machine 0xaa64"},
+                                               {IMAGE_FILE_MACHINE_ARMNT, "program for machine 0x01c4"}};
+    for (const auto& [machine, described] : machines) {
+        std::string folder = Root() + "\\java-" + std::to_string(machine);
+        MakeDirectories(folder);
+        WriteFileBytes(folder + "\\java.exe", StandInJavaFor(machine));
+        Environment environment = WithSearchPath(folder);
+        environment["QORTEST_NATIVE_PROCESSOR"] = std::to_string(processor.architecture);
+        ProgramResult check = RunCommand("qorcheck_processor", {}, environment);
+        std::string found = folder + "\\java.exe, " + described + ", no file version";
+        if (processor.starts.count(machine) != 0) {
+            EXPECT_EQ(LineOf(check.out, "java.exe"), "OK java.exe: " + found) << check.err;
+            EXPECT_EQ(check.exitCode, 0u);
+        } else {
+            EXPECT_EQ(LineOf(check.out, "java.exe"),
+                      "FAIL java.exe: " + found +
+                          "; Windows cannot start it: qorgroups and qorprobe would end with 1; install a working "
+                          "Java and put the folder of its java.exe first on the system PATH")
+                << check.err;
+            EXPECT_EQ(check.exitCode, 1u);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Windows, NativeProcessorTest,
+    ::testing::Values(
+        NativeProcessor{"X86", PROCESSOR_ARCHITECTURE_INTEL, {IMAGE_FILE_MACHINE_I386}},
+        NativeProcessor{"X64", PROCESSOR_ARCHITECTURE_AMD64, {IMAGE_FILE_MACHINE_I386, IMAGE_FILE_MACHINE_AMD64}},
+        NativeProcessor{"Arm64", PROCESSOR_ARCHITECTURE_ARM64,
+                        {IMAGE_FILE_MACHINE_I386, IMAGE_FILE_MACHINE_AMD64, IMAGE_FILE_MACHINE_ARM64}},
+        NativeProcessor{"Itanium", PROCESSOR_ARCHITECTURE_IA64, {IMAGE_FILE_MACHINE_I386}}),
+    [](const ::testing::TestParamInfo<NativeProcessor>& info) { return std::string(info.param.name); });
+
 // Wine derives a folder's access list from its unix mode: the build made
 // this folder with mode 777 (tests/qorcheck/CMakeLists.txt), which Wine shows
 // as Everyone may write. A list that cannot be read, or one that Windows
@@ -750,6 +807,25 @@ TEST_F(QorCheckTest, WritesNothingAndStartsNothing) {
     ASSERT_TRUE(GetFileAttributesExA(LogPath().c_str(), GetFileExInfoStandard, &logAfter));
     EXPECT_EQ(CompareFileTime(&logBefore.ftLastWriteTime, &logAfter.ftLastWriteTime), 0);
     EXPECT_FALSE(FileExists(JavaRecordPath())) << "a stand-in was started";
+}
+
+// The guide's table of checks gives, in the same words, the remedies of the
+// lines that the agreement table cannot bring about under Wine or leaves
+// out; it holds the others to the guide row by row.
+TEST(QorCheckGuideTest, GivesTheRemediesOfTheLinesTheAgreementTableLeavesOut) {
+    const std::vector<std::pair<const char*, const char*>> remedies{
+        {"rights", "run them from an elevated prompt of an administrator"},
+        {"recovery-manager", "add the backslash"},
+        {"recovery-manager", "install in a folder without them"},
+        {"log", "let administrators write to it and end what holds it"},
+        {"log", "end that process if it does not finish"},
+        {"module", "install in a folder without them"},
+        {"interpreter", "repair Windows"},
+        {"java.exe", "add the Java installation's own bin folder to the system PATH"},
+    };
+    for (const auto& [check, remedy] : remedies) {
+        EXPECT_TRUE(GuideGivesRemedy(check, remedy)) << check << ": " << remedy;
+    }
 }
 
 }  // namespace

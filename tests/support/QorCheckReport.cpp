@@ -1,5 +1,7 @@
 #include "QorCheckReport.h"
 
+#include "Files.h"
+
 namespace {
 
 std::vector<std::string> SplitLines(const std::string& out) {
@@ -12,6 +14,17 @@ std::vector<std::string> SplitLines(const std::string& out) {
         start = end + 2;
     }
     return lines;
+}
+
+// The row of the guide's table of qorcheck's checks that describes one check.
+std::string GuideRow(const std::string& check) {
+    static const std::string guide = ReadFileBytes(FromBuildMachine(QOR_ADMIN_GUIDE));
+    size_t table = guide.find("\n### The checks, and what to do\n");
+    if (table == std::string::npos) return {};
+    size_t at = guide.find("\n| `" + check + "` |", table);
+    if (at == std::string::npos) return {};
+    ++at;
+    return guide.substr(at, guide.find('\n', at) - at);
 }
 
 }  // namespace
@@ -35,4 +48,15 @@ std::string LineOf(const std::string& out, const std::string& check) {
         if (blank != std::string::npos && line.compare(blank + 1, check.size() + 1, check + ":") == 0) return line;
     }
     return {};
+}
+
+bool GuideGivesRemedy(const std::string& check, const std::string& remedy) {
+    std::string row = GuideRow(check);
+    for (size_t at = row.find(remedy); at != std::string::npos; at = row.find(remedy, at + 1)) {
+        bool starts = (at >= 2 && row.compare(at - 2, 2, "; ") == 0) || (at >= 1 && row[at - 1] == '(');
+        size_t end = at + remedy.size();
+        bool ends = end < row.size() && std::string(").;,").find(row[end]) != std::string::npos;
+        if (starts && ends) return true;
+    }
+    return false;
 }

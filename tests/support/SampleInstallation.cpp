@@ -4,7 +4,11 @@
 #include "InstallationKeys.h"
 #include "WinePlatform.h"
 
+#include <windows.h>
+
 #include <cctype>
+#include <cstddef>
+#include <cstring>
 #include <sstream>
 
 namespace {
@@ -26,6 +30,14 @@ std::string ProgramPath(const std::string& program) { return JoinPath(ProgramsDi
 // only where a test puts it there.
 std::string StandInJavaFolder(int bits) { return JoinPath(ProgramsDirectory(), "fakejava" + std::to_string(bits)); }
 std::string StandInJavaPath(int bits) { return JoinPath(StandInJavaFolder(bits), "java.exe"); }
+
+std::string StandInJavaFor(unsigned short machine) {
+    std::string bytes = ReadFileBytes(StandInJavaPath());
+    DWORD header = 0;
+    std::memcpy(&header, bytes.data() + offsetof(IMAGE_DOS_HEADER, e_lfanew), sizeof header);
+    std::memcpy(&bytes[header + offsetof(IMAGE_NT_HEADERS, FileHeader.Machine)], &machine, sizeof machine);
+    return bytes;
+}
 
 void SampleInstallation::SetUp() {
     QOR_REQUIRE_WINE();

@@ -90,3 +90,7 @@ std::string ProgramPath(const std::string& program);
 // customers' hosts.
 std::string StandInJavaFolder(int bits = 64);
 std::string StandInJavaPath(int bits = 64);
+// The 64-bit stand-in's bytes with its header naming another processor
+// (IMAGE_FILE_MACHINE_ARM64, ...): a java.exe as its installer would leave
+// it for that processor. Only its header is read; it never starts here.
+std::string StandInJavaFor(unsigned short machine);
