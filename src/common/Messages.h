@@ -26,7 +26,7 @@ inline constexpr char kLogNotFound[] =
 inline constexpr char kLogUnreadable[] = "qor0501 %s cannot be read: %s (error %lu)";
 // The file, how many pieces, and the line of the first.
 inline constexpr char kLinesNotOurs[] =
-    "qor0502 %s holds %zu lines that are no records of the commands (the first on line %zu); they were left out.";
+    "qor0502 Lines of %s that are no records of the commands were left out: %lu, the first on line %lu.";
 inline constexpr char kTornLastLine[] =
     "qor0503 The last line of %s is not a whole record (one being written, or one cut short); it was left out.";
 inline constexpr char kLogRotated[] =

@@ -29,7 +29,7 @@ bool TakeBlank(std::string_view text, size_t* at) {
     return true;
 }
 
-// The stamp's fields, each of fixed width after the year.
+// The stamp's fields after the year, each of fixed width.
 WORD Field(std::string_view text, size_t at, size_t width) {
     unsigned value = 0;
     for (size_t index = 0; index < width; ++index) value = value * 10 + static_cast<unsigned>(text[at + index] - '0');
@@ -37,10 +37,15 @@ WORD Field(std::string_view text, size_t at, size_t width) {
 }
 
 bool ParseStamp(std::string_view text, SYSTEMTIME* time, size_t* length) {
-    if (!StartsWithRecordStamp(text)) return false;
+    // The year is written without fill, so it never begins with 0.
+    if (!StartsWithRecordStamp(text) || text[0] == '0') return false;
     size_t yearDigits = IsDigit(text[4]) ? 5 : 4;
     *time = {};
-    time->wYear = Field(text, 0, yearDigits);
+    // GetLocalTime's years run to 30827; a larger one would not fit the field.
+    unsigned year = 0;
+    for (size_t index = 0; index < yearDigits; ++index) year = year * 10 + static_cast<unsigned>(text[index] - '0');
+    if (year > 30827) return false;
+    time->wYear = static_cast<WORD>(year);
     time->wMonth = Field(text, yearDigits + 1, 2);
     time->wDay = Field(text, yearDigits + 4, 2);
     time->wHour = Field(text, yearDigits + 7, 2);

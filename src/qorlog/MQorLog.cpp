@@ -85,7 +85,8 @@ struct FileFindings {
 
 void ReportFindings(const std::string& path, const FileFindings& findings) {
     if (findings.notOurs > 0) {
-        PrintLine(stderr, FormatText(Messages::kLinesNotOurs, path.c_str(), findings.notOurs, findings.firstNotOurs));
+        PrintLine(stderr, FormatText(Messages::kLinesNotOurs, path.c_str(), static_cast<unsigned long>(findings.notOurs),
+                                     static_cast<unsigned long>(findings.firstNotOurs)));
     }
     if (findings.tornTail) PrintLine(stderr, FormatText(Messages::kTornLastLine, path.c_str()));
 }
