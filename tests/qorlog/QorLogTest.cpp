@@ -149,6 +149,7 @@ TEST_F(QorLogTest, LogThatCannotBeReadIsNamed) {
     EXPECT_EQ(missing.out, "");
     EXPECT_EQ(missing.err.rfind("qor0501 " + LogPath() + " cannot be read: ", 0), 0u) << missing.err;
     EXPECT_NE(missing.err.find("(error 2)\r\n"), std::string::npos) << missing.err;
+    EXPECT_FALSE(FileExists(LogPath())) << "qorlog made the log";
 
     // A folder where the backup should be.
     WriteLog("");
@@ -180,6 +181,8 @@ TEST_F(QorLogTest, RunStartingInTheBackupEndsInTheLog) {
     WriteLog(Ended(At(1, 0, 9), 10, 4) + Ended(At(1, 0, 9, 1), 10, 1));
     EXPECT_EQ(Listed(), (std::vector<std::string>{"2026/12/13 01:00:00.000 pid=10 exit=1 class=4 cmd=qorgroups query ",
                                                   "2026/12/13 01:00:02.000 pid=20 exit=0 cmd=qormodule -path "}));
+    EXPECT_EQ(Qorlog({"-pid", "10"}).out, Started(At(1, 0, 0), 10, "qorgroups query ") + Launched(At(1, 0, 1), 10) +
+                                              Ended(At(1, 0, 9), 10, 4) + Ended(At(1, 0, 9, 1), 10, 1));
 }
 
 TEST_F(QorLogTest, MissingOrEmptyBackupLeavesRunsWithoutStart) {

@@ -1,11 +1,13 @@
 // The record parser fed arbitrary bytes: whole records, records cut and
 // spliced, zeros, line ends and random bytes, from a fixed seed. It must
 // neither crash nor hang; every byte belongs to exactly one piece; each piece
-// is a record or not ours; and a record is exactly what FormatRecord writes
-// from the fields read back.
+// is a record or not ours; a record is exactly what FormatRecord writes from
+// the fields read back; and whatever records come, they make runs that list.
 #include "Messages.h"
 #include "RecordFormat.h"
 #include "RecordParser.h"
+#include "RunAssembly.h"
+#include "RunListing.h"
 
 #include <gtest/gtest.h>
 
@@ -115,6 +117,7 @@ TEST(RecordParserFuzzTest, EveryPieceIsARecordOrNotOurs) {
         std::string joined;
         size_t lastLine = 1;
         std::string failed;
+        RunAssembler assembler;
         ForEachLogLine(bytes, [&](const LogLine& line) {
             joined.append(line.text);
             if (line.text.empty() || line.lineNumber < lastLine) failed = "pieces out of order";
@@ -124,12 +127,17 @@ TEST(RecordParserFuzzTest, EveryPieceIsARecordOrNotOurs) {
                 std::string again = FormatRecord(record.time, record.processId, std::string(record.sourceFile).c_str(),
                                                  record.sourceLine, std::string(record.message));
                 if (again != line.text) failed = "record not as written: " + Visible(line.text) + " read as " + Visible(again);
+                assembler.Add(record);
             } else if (line.kind == LogLineKind::TornTail) {
                 if (line.text.data() + line.text.size() != bytes.data() + bytes.size()) failed = "torn tail not last";
             }
         });
         ASSERT_EQ(failed, "") << "round " << round;
         ASSERT_EQ(joined, bytes) << "round " << round;
+        for (const ::Run& run : assembler.Finish()) {
+            std::string listed = RunLine(run, ProcessState::Gone);
+            ASSERT_EQ(listed.find_first_of("\r\n"), std::string::npos) << "round " << round << ": " << Visible(listed);
+        }
     }
 }
 
