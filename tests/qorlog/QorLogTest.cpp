@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -228,6 +229,54 @@ TEST_F(QorLogTest, RunWithoutEndOfARunningProcess) {
     // The same id, but the process came after the run's start: it took the id over.
     WriteLog(Started(longAgo, self, "qorprobe x "));
     EXPECT_EQ(Listed(), std::vector<std::string>{"2001/12/13 01:00:00.000" + pid + "no-end not-running cmd=qorprobe x "});
+}
+
+// The sequence numbers of log_writer's records in qorlog's output, in order.
+std::vector<long> SequenceNumbers(const std::string& output) {
+    std::vector<long> numbers;
+    for (size_t at = output.find(" seq="); at != std::string::npos; at = output.find(" seq=", at + 1)) {
+        numbers.push_back(std::strtol(output.c_str() + at + 5, nullptr, 10));
+    }
+    return numbers;
+}
+
+// Two writers fill the log past its limit again and again while qorlog reads
+// one writer's records: whatever moment a rotation falls on, each reading
+// shows that writer's records in an unbroken run of numbers, none twice and
+// none missing, or says that the log rotated under every attempt.
+TEST_F(QorLogTest, RotationWhileReadingNeitherLosesNorDoubles) {
+    WriteLog("");
+    std::vector<RunningProgram> writers;
+    for (const char* tag : {"a", "b"}) {
+        writers.emplace_back(ProgramPath("log_writer"), std::string("log_writer ") + tag + " 6000 300",
+                             CommandEnvironment(), Root());
+    }
+    const std::string pid = std::to_string(GetProcessId(writers[0].Process()));
+    int readings = 0;
+    int rotatedReadings = 0;
+    bool rotationSeen = false;
+    while (WaitForSingleObject(writers[0].Process(), 0) == WAIT_TIMEOUT || readings == 0) {
+        ProgramResult result = Qorlog({"-pid", pid});
+        ASSERT_EQ(result.exitCode, 0u) << result.err;
+        ++readings;
+        if (result.err.find("qor0504 ") != std::string::npos) {
+            ++rotatedReadings;
+            continue;
+        }
+        std::vector<long> numbers = SequenceNumbers(result.out);
+        for (size_t index = 1; index < numbers.size(); ++index) {
+            ASSERT_EQ(numbers[index], numbers[index - 1] + 1) << "reading " << readings << ", record " << index;
+        }
+        if (!numbers.empty() && numbers[0] > 1) rotationSeen = true;
+    }
+    for (RunningProgram& writer : writers) EXPECT_EQ(writer.Wait().exitCode, 0u);
+    std::vector<long> last = SequenceNumbers(Qorlog({"-pid", pid}).out);
+    ASSERT_FALSE(last.empty());
+    EXPECT_EQ(last.back(), 6000);
+    EXPECT_GT(last.front(), 1) << "the writers never rotated the log: the test shows nothing";
+    EXPECT_LT(rotatedReadings, readings);
+    RecordProperty("readings", readings);
+    RecordProperty("rotationSeen", rotationSeen);
 }
 
 struct DamageCase {
