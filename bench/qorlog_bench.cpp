@@ -121,14 +121,16 @@ int main(int argc, char** argv) {
     }
 
     const double baseline = Median(candidates[0].seconds);
-    std::printf("qorlog on a full pair (%.2f MiB, %zu records), median of %d interleaved runs each "
+    const double quartileBaseline = LowerQuartile(candidates[0].seconds);
+    std::printf("qorlog on a full pair (%.2f MiB, %zu records), median and lower quartile of %d interleaved runs each "
                 "(target: within 1.20x of reading both files; peak private memory within 2x the pair)\n",
                 pairBytes / 1048576.0, records, rounds);
     for (const Candidate& candidate : candidates) {
         double median = Median(candidate.seconds);
-        std::printf("  %-16s %8.1f ms  %5.2fx   peak private %6.2f MiB  %5.2fx the pair\n", candidate.label,
-                    median * 1000.0, median / baseline, candidate.peakPrivate / 1048576.0,
-                    candidate.peakPrivate / pairBytes);
+        double quartile = LowerQuartile(candidate.seconds);
+        std::printf("  %-16s %8.1f ms %5.2fx %8.1f ms %5.2fx   peak private %6.2f MiB %5.2fx the pair\n",
+                    candidate.label, median * 1000.0, median / baseline, quartile * 1000.0,
+                    quartile / quartileBaseline, candidate.peakPrivate / 1048576.0, candidate.peakPrivate / pairBytes);
     }
     return 0;
 }
