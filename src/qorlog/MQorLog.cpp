@@ -13,6 +13,7 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -91,12 +92,26 @@ void ReportFindings(const std::string& path, const FileFindings& findings) {
     if (findings.tornTail) PrintLine(stderr, FormatText(Messages::kTornLastLine, path.c_str()));
 }
 
-// Standard output gets the whole list in one piece, each line ended as the
+// The list goes out through standard output's own buffer, flushed once at the
+// end: a copy of the whole list beside the log's bytes would raise the memory
+// that a full log costs by half as much again. Each line is ended as the
 // family's programs end theirs.
-bool WriteOutput(const std::string& text) {
-    bool written = std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
-    return std::fflush(stdout) == 0 && written;
-}
+class ListOutput {
+public:
+    ListOutput() { std::setvbuf(stdout, nullptr, _IOFBF, kBufferSize); }
+
+    void Line(std::string_view text) {
+        bool written = std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
+        written_ = std::fputc('\n', stdout) != EOF && written && written_;
+    }
+
+    // True only when every line reached the stream's file.
+    bool Finish() { return std::fflush(stdout) == 0 && written_; }
+
+private:
+    static constexpr size_t kBufferSize = 65536;
+    bool written_ = true;
+};
 
 int ListLog(const Request& request, ProcessProbe probe, BetweenReads between) {
     std::string logPath;
@@ -112,7 +127,7 @@ int ListLog(const Request& request, ProcessProbe probe, BetweenReads between) {
         return 1;
     }
 
-    std::string output;
+    ListOutput output;
     RunAssembler assembler;
     for (const LogFileText* file : {&pair.backup, &pair.log}) {
         FileFindings findings;
@@ -122,8 +137,7 @@ int ListLog(const Request& request, ProcessProbe probe, BetweenReads between) {
                     assembler.Add(line.record);
                 } else if (line.record.processId == request.processId) {
                     // Written back without its CR LF: the text stream ends the line as it was.
-                    output.append(line.record.line.substr(0, line.record.line.size() - 2));
-                    output.push_back('\n');
+                    output.Line(line.record.line.substr(0, line.record.line.size() - 2));
                 }
             } else if (line.kind == LogLineKind::TornTail) {
                 findings.tornTail = true;
@@ -140,11 +154,10 @@ int ListLog(const Request& request, ProcessProbe probe, BetweenReads between) {
             if (request.mode == Mode::Failed && !RunFailed(run)) continue;
             ProcessState state = ProcessState::Gone;
             if (!run.hasEnd && !run.idUsedAgain) state = probe(run.processId, run.firstTime);
-            output += RunLine(run, state);
-            output.push_back('\n');
+            output.Line(RunLine(run, state));
         }
     }
-    if (!WriteOutput(output)) {
+    if (!output.Finish()) {
         PrintLine(stderr, Messages::kListingNotWritten);
         return 1;
     }
