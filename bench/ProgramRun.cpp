@@ -28,6 +28,9 @@ bool RunToEnd(HANDLE nul, const std::string& commandLine, ProgramRun* run) {
     GetExitCodeProcess(processHandle.get(), &run->exitCode);
     PROCESS_MEMORY_COUNTERS counters = {};
     counters.cb = sizeof counters;
-    run->peakPrivate = GetProcessMemoryInfo(processHandle.get(), &counters, sizeof counters) ? counters.PeakPagefileUsage : 0;
+    if (GetProcessMemoryInfo(processHandle.get(), &counters, sizeof counters)) {
+        run->peakPrivate = counters.PeakPagefileUsage;
+        run->peakWorkingSet = counters.PeakWorkingSetSize;
+    }
     return true;
 }

@@ -10,7 +10,8 @@
 struct ProgramRun {
     double seconds = 0;      // from CreateProcess to the program's end
     DWORD exitCode = 0;
-    SIZE_T peakPrivate = 0;  // the most private memory it held at once
+    SIZE_T peakPrivate = 0;     // the most private memory it held at once
+    SIZE_T peakWorkingSet = 0;  // the most memory it had resident at once
 };
 
 // False, with a message on standard error, when the program cannot be started.

@@ -63,6 +63,7 @@ struct Candidate {
     std::string commandLine;
     std::vector<double> seconds;
     SIZE_T peakPrivate = 0;
+    SIZE_T peakWorkingSet = 0;
     DWORD exitCode = 0;
 };
 
@@ -72,6 +73,7 @@ bool RunOnce(HANDLE nul, Candidate* candidate) {
     candidate->seconds.push_back(run.seconds);
     candidate->exitCode = run.exitCode;
     if (run.peakPrivate > candidate->peakPrivate) candidate->peakPrivate = run.peakPrivate;
+    if (run.peakWorkingSet > candidate->peakWorkingSet) candidate->peakWorkingSet = run.peakWorkingSet;
     return true;
 }
 
@@ -99,9 +101,9 @@ int main(int argc, char** argv) {
 
     int rounds = std::atoi(argv[1]);
     std::vector<Candidate> candidates{
-        {"read both files", std::string("\"") + argv[3] + "\" \"" + backupPath + "\" \"" + logPath + "\"", {}, 0, 0},
-        {"qorlog", std::string("\"") + argv[2] + "\"", {}, 0, 0},
-        {"qorlog -failed", std::string("\"") + argv[2] + "\" -failed", {}, 0, 0},
+        {"read both files", std::string("\"") + argv[3] + "\" \"" + backupPath + "\" \"" + logPath + "\"", {}, 0, 0, 0},
+        {"qorlog", std::string("\"") + argv[2] + "\"", {}, 0, 0, 0},
+        {"qorlog -failed", std::string("\"") + argv[2] + "\" -failed", {}, 0, 0, 0},
     };
     SECURITY_ATTRIBUTES inheritable = {sizeof inheritable, nullptr, TRUE};
     UniqueFile nul(CreateFileA("NUL", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inheritable,
@@ -128,9 +130,11 @@ int main(int argc, char** argv) {
     for (const Candidate& candidate : candidates) {
         double median = Median(candidate.seconds);
         double quartile = LowerQuartile(candidate.seconds);
-        std::printf("  %-16s %8.1f ms %5.2fx %8.1f ms %5.2fx   peak private %6.2f MiB %5.2fx the pair\n",
+        std::printf("  %-16s %8.1f ms %5.2fx %8.1f ms %5.2fx   peak private %6.2f MiB %5.2fx the pair, "
+                    "peak working set %6.2f MiB\n",
                     candidate.label, median * 1000.0, median / baseline, quartile * 1000.0,
-                    quartile / quartileBaseline, candidate.peakPrivate / 1048576.0, candidate.peakPrivate / pairBytes);
+                    quartile / quartileBaseline, candidate.peakPrivate / 1048576.0, candidate.peakPrivate / pairBytes,
+                    candidate.peakWorkingSet / 1048576.0);
     }
     return 0;
 }
