@@ -26,6 +26,13 @@ bool RunToEnd(HANDLE nul, const std::string& commandLine, ProgramRun* run) {
     WaitForSingleObject(processHandle.get(), INFINITE);
     run->seconds = NowSeconds() - start;
     GetExitCodeProcess(processHandle.get(), &run->exitCode);
+    FILETIME created, exited, kernel, user;
+    if (GetProcessTimes(processHandle.get(), &created, &exited, &kernel, &user)) {
+        auto seconds = [](const FILETIME& time) {
+            return static_cast<double>((static_cast<ULONGLONG>(time.dwHighDateTime) << 32) | time.dwLowDateTime) / 1e7;
+        };
+        run->cpuSeconds = seconds(kernel) + seconds(user);
+    }
     PROCESS_MEMORY_COUNTERS counters = {};
     counters.cb = sizeof counters;
     if (GetProcessMemoryInfo(processHandle.get(), &counters, sizeof counters)) {

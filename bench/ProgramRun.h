@@ -9,6 +9,7 @@
 
 struct ProgramRun {
     double seconds = 0;      // from CreateProcess to the program's end
+    double cpuSeconds = 0;   // of them on a processor, in user and kernel mode: less moved by a busy machine
     DWORD exitCode = 0;
     SIZE_T peakPrivate = 0;     // the most private memory it held at once
     SIZE_T peakWorkingSet = 0;  // the most memory it had resident at once

@@ -62,6 +62,7 @@ struct Candidate {
     const char* label;
     std::string commandLine;
     std::vector<double> seconds;
+    std::vector<double> cpuSeconds;
     SIZE_T peakPrivate = 0;
     SIZE_T peakWorkingSet = 0;
     DWORD exitCode = 0;
@@ -71,6 +72,7 @@ bool RunOnce(HANDLE nul, Candidate* candidate) {
     ProgramRun run;
     if (!RunToEnd(nul, candidate->commandLine, &run)) return false;
     candidate->seconds.push_back(run.seconds);
+    candidate->cpuSeconds.push_back(run.cpuSeconds);
     candidate->exitCode = run.exitCode;
     if (run.peakPrivate > candidate->peakPrivate) candidate->peakPrivate = run.peakPrivate;
     if (run.peakWorkingSet > candidate->peakWorkingSet) candidate->peakWorkingSet = run.peakWorkingSet;
@@ -101,9 +103,9 @@ int main(int argc, char** argv) {
 
     int rounds = std::atoi(argv[1]);
     std::vector<Candidate> candidates{
-        {"read both files", std::string("\"") + argv[3] + "\" \"" + backupPath + "\" \"" + logPath + "\"", {}, 0, 0, 0},
-        {"qorlog", std::string("\"") + argv[2] + "\"", {}, 0, 0, 0},
-        {"qorlog -failed", std::string("\"") + argv[2] + "\" -failed", {}, 0, 0, 0},
+        {"read both files", std::string("\"") + argv[3] + "\" \"" + backupPath + "\" \"" + logPath + "\"", {}, {}, 0, 0, 0},
+        {"qorlog", std::string("\"") + argv[2] + "\"", {}, {}, 0, 0, 0},
+        {"qorlog -failed", std::string("\"") + argv[2] + "\" -failed", {}, {}, 0, 0, 0},
     };
     SECURITY_ATTRIBUTES inheritable = {sizeof inheritable, nullptr, TRUE};
     UniqueFile nul(CreateFileA("NUL", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inheritable,
@@ -111,6 +113,7 @@ int main(int argc, char** argv) {
     for (Candidate& candidate : candidates) {
         if (!RunOnce(nul.get(), &candidate)) return 2;
         candidate.seconds.clear();
+        candidate.cpuSeconds.clear();
         if (candidate.exitCode != 0) {
             std::fprintf(stderr, "%s exited with %lu\n", candidate.label, candidate.exitCode);
             return 2;
@@ -127,6 +130,7 @@ int main(int argc, char** argv) {
     std::printf("qorlog on a full pair (%.2f MiB, %zu records), median and lower quartile of %d interleaved runs each "
                 "(target: within 1.20x of reading both files; peak private memory within 2x the pair)\n",
                 pairBytes / 1048576.0, records, rounds);
+    const double cpuBaseline = Median(candidates[0].cpuSeconds);
     for (const Candidate& candidate : candidates) {
         double median = Median(candidate.seconds);
         double quartile = LowerQuartile(candidate.seconds);
@@ -136,5 +140,11 @@ int main(int argc, char** argv) {
                     quartile / quartileBaseline, candidate.peakPrivate / 1048576.0, candidate.peakPrivate / pairBytes,
                     candidate.peakWorkingSet / 1048576.0);
     }
+    std::printf("Processor time (user and kernel), median:");
+    for (const Candidate& candidate : candidates) {
+        double cpu = Median(candidate.cpuSeconds);
+        std::printf("  %s %.1f ms %.2fx", candidate.label, cpu * 1000.0, cpu / cpuBaseline);
+    }
+    std::printf("\n");
     return 0;
 }

@@ -9,6 +9,9 @@
 #include "RunAssembly.h"
 #include "RunListing.h"
 
+#include <fcntl.h>
+#include <io.h>
+
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -94,15 +97,21 @@ void ReportFindings(const std::string& path, const FileFindings& findings) {
 
 // The list goes out through standard output's own buffer, flushed once at the
 // end: a copy of the whole list beside the log's bytes would raise the memory
-// that a full log costs by half as much again. Each line is ended as the
-// family's programs end theirs.
+// that a full log costs by half as much again. Each line ends with CR LF, as
+// the family's programs end theirs; the stream is binary, so that the runtime
+// hands Windows the buffer whole instead of translating line ends into a small
+// buffer of its own, one write of a few hundred bytes each time.
 class ListOutput {
 public:
-    ListOutput() { std::setvbuf(stdout, nullptr, _IOFBF, kBufferSize); }
+    ListOutput() {
+        std::fflush(stdout);
+        _setmode(_fileno(stdout), _O_BINARY);
+        std::setvbuf(stdout, nullptr, _IOFBF, kBufferSize);
+    }
 
     void Line(std::string_view text) {
         bool written = std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
-        written_ = std::fputc('\n', stdout) != EOF && written && written_;
+        written_ = std::fwrite("\r\n", 1, 2, stdout) == 2 && written && written_;
     }
 
     // True only when every line reached the stream's file.
@@ -136,7 +145,6 @@ int ListLog(const Request& request, ProcessProbe probe, BetweenReads between) {
                 if (request.mode != Mode::Process) {
                     assembler.Add(line.record);
                 } else if (line.record.processId == request.processId) {
-                    // Written back without its CR LF: the text stream ends the line as it was.
                     output.Line(line.record.line.substr(0, line.record.line.size() - 2));
                 }
             } else if (line.kind == LogLineKind::TornTail) {
