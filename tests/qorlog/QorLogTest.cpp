@@ -7,6 +7,7 @@
 #include "LogText.h"
 #include "RegistryEditor.h"
 #include "SampleInstallation.h"
+#include "Win32Owners.h"
 
 #include <gtest/gtest.h>
 
@@ -277,6 +278,41 @@ TEST_F(QorLogTest, RotationWhileReadingNeitherLosesNorDoubles) {
     EXPECT_LT(rotatedReadings, readings);
     RecordProperty("readings", readings);
     RecordProperty("rotationSeen", rotationSeen);
+}
+
+// Standard output that takes nothing (a handle open for reading only, as a
+// full disk or a reader gone would refuse the list): a failure, said on
+// standard error.
+TEST_F(QorLogTest, ListThatCannotBeWrittenIsAFailure) {
+    WriteLog(Started(At(1, 0, 0), 10, "qormodule -path ") + Ended(At(1, 0, 1), 10, 0));
+    const std::string outPath = JoinPath(Root(), "out.txt");
+    const std::string errPath = JoinPath(Root(), "err.txt");
+    WriteFileBytes(outPath, "");
+    SECURITY_ATTRIBUTES inheritable = {sizeof inheritable, nullptr, TRUE};
+    UniqueFile readOnly(CreateFileA(outPath.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inheritable,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    UniqueFile errors(CreateFileA(errPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inheritable, CREATE_ALWAYS,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr));
+    ASSERT_TRUE(readOnly.valid() && errors.valid());
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = readOnly.get();
+    startup.hStdOutput = readOnly.get();
+    startup.hStdError = errors.get();
+    PROCESS_INFORMATION process = {};
+    std::string commandLine = "qorlog";
+    ASSERT_TRUE(CreateProcessA(ProgramPath("qorlog").c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                               Root().c_str(), &startup, &process));
+    UniqueHandle processHandle(process.hProcess);
+    UniqueHandle threadHandle(process.hThread);
+    ASSERT_EQ(WaitForSingleObject(processHandle.get(), kProgramTimeLimitMs), WAIT_OBJECT_0);
+    DWORD exitCode = 0;
+    ASSERT_TRUE(GetExitCodeProcess(processHandle.get(), &exitCode));
+    errors.reset();
+    EXPECT_EQ(exitCode, 1u);
+    EXPECT_EQ(ReadFileBytes(errPath), "qor0505 The list could not be written to standard output.\r\n");
+    EXPECT_EQ(ReadFileBytes(outPath), "");
 }
 
 struct DamageCase {
