@@ -6,6 +6,7 @@
 //   startup_bench <rounds> <empty program> <label>=<command line>...
 
 #include "BenchInstallation.h"
+#include "ProgramRun.h"
 #include "Stopwatch.h"
 #include "Win32Owners.h"
 
@@ -25,29 +26,11 @@ struct Candidate {
     DWORD lastExitCode = 0;
 };
 
-// Output goes to NUL: the console would add its own cost, different for
-// each program's amount of text.
 bool TimeOneRun(HANDLE nul, Candidate* candidate) {
-    STARTUPINFOA startup = {};
-    startup.cb = sizeof startup;
-    startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdInput = nul;
-    startup.hStdOutput = nul;
-    startup.hStdError = nul;
-    PROCESS_INFORMATION process = {};
-    std::string commandLine = candidate->commandLine;  // CreateProcessA may write into it
-
-    double start = NowSeconds();
-    if (!CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
-                        &process)) {
-        std::fprintf(stderr, "cannot start %s (error %lu)\n", candidate->commandLine.c_str(), GetLastError());
-        return false;
-    }
-    UniqueHandle processHandle(process.hProcess);
-    UniqueHandle threadHandle(process.hThread);
-    WaitForSingleObject(processHandle.get(), INFINITE);
-    candidate->seconds.push_back(NowSeconds() - start);
-    GetExitCodeProcess(processHandle.get(), &candidate->lastExitCode);
+    ProgramRun run;
+    if (!RunToEnd(nul, candidate->commandLine, &run)) return false;
+    candidate->seconds.push_back(run.seconds);
+    candidate->lastExitCode = run.exitCode;
     return true;
 }
 

@@ -1,0 +1,3 @@
+#include "MQorLog.h"
+
+int main(int argc, char** argv) { return RunQorLog(argc, argv); }
