@@ -32,7 +32,7 @@ file(MAKE_DIRECTORY ${QOR_LINK_MAP_DIR})
 # Where the link looks for the libraries it names, for the same tool.
 string(REPLACE ";" "\n" library_dirs "${QOR_LIBRARY_DIRS}")
 file(WRITE ${QOR_LINK_MAP_DIR}/library-dirs.txt "${library_dirs}\n")
-foreach(program qorgroups qorprobe qormodule qorcheck)
+foreach(program qorgroups qorprobe qormodule qorcheck qorlog)
   get_target_property(link_folder ${program} BINARY_DIR)
   file(RELATIVE_PATH map ${link_folder} ${QOR_LINK_MAP_DIR}/${program}.map)
   file(RELATIVE_PATH pdb ${link_folder} ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/${program}.pdb)

@@ -4,7 +4,7 @@
           --signed yes|no [--build-tool PACKAGE=ROLE]... OUTPUT
 
 Writes the release's software bill of materials, CycloneDX 1.5 in JSON: the
-product, its four programs as shipped (SHA-256 and signature), the parts of
+product, its programs as shipped (SHA-256 and signature), the parts of
 the toolchain linked into them (from linked_components.py's FILE) with the
 Debian packages and versions that supplied them, their licences and
 suppliers, and the build tools as components outside the running product.

@@ -3,17 +3,17 @@
 #
 # What an administrator's host needs of each program: only DLLs that every
 # Windows has, a console program of the right machine, the manifest that asks
-# for elevation and a version resource; what a security review of the image
-# asks (hardening.sh); and no way to fail a call on purpose, no processor
-# answered on a test's say, nor the test builds' strict guard check in the
-# shipped programs.
+# for elevation (for qorlog, which only reads, that asks for none) and a
+# version resource; what a security review of the image asks (hardening.sh);
+# and no way to fail a call on purpose, no processor answered on a test's
+# say, nor the test builds' strict guard check in the shipped programs.
 set -uo pipefail
 
 source "$(dirname "${BASH_SOURCE[0]}")/hardening.sh"
 
 x86_dir=$1
 x64_dir=$2
-programs=(qorgroups qorprobe qormodule qorcheck)
+programs=(qorgroups qorprobe qormodule qorcheck qorlog)
 allowed_dlls="kernel32.dll advapi32.dll msvcrt.dll user32.dll"
 failures=0
 
@@ -39,6 +39,15 @@ objdump_for() {
   case $1 in
     x86) echo i686-w64-mingw32-objdump ;;
     x64) echo x86_64-w64-mingw32-objdump ;;
+  esac
+}
+
+# The execution level a program's manifest asks for: the commands and
+# qorcheck run elevated; qorlog only reads the log and runs as its caller.
+execution_level_for() {
+  case $1 in
+    qorlog) echo asInvoker ;;
+    *) echo requireAdministrator ;;
   esac
 }
 
@@ -87,10 +96,11 @@ check_program() {
     rm -f "$resources"
     return
   fi
-  local manifest
+  local manifest level
   manifest=$(strings -a "$resources")
-  grep -q 'requestedExecutionLevel level="requireAdministrator"' <<<"$manifest" ||
-    fail "$exe: the manifest does not ask for requireAdministrator"
+  level=$(execution_level_for "$(basename "$exe" .exe)")
+  grep -q "requestedExecutionLevel level=\"$level\"" <<<"$manifest" ||
+    fail "$exe: the manifest does not ask for $level"
   grep -q 'uiAccess="false"' <<<"$manifest" || fail "$exe: the manifest does not set uiAccess=\"false\""
 
   # Version strings are UTF-16 in the resource section.
@@ -140,8 +150,8 @@ done
 check_fortified_build "the 32-bit build" "${x86_programs[@]}"
 check_fortified_build "the 64-bit build" "${x64_programs[@]}"
 # The same search finds the marker where it is, so its absence above means
-# something. The commands have fault variants; qorcheck, which writes nothing
-# and starts nothing, has none.
+# something. The commands have fault variants; qorcheck and qorlog, which
+# write nothing and start nothing, have none.
 for program in qorgroups qorprobe qormodule; do
   variant="$x64_dir/$program-faults.exe"
   if [ ! -f "$variant" ]; then

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # check-archive.sh <archive> <folder of the 32-bit programs as built> <version>
-# The release archive holds exactly the four 32-bit programs, the guide, the
+# The release archive holds exactly the five 32-bit programs, the guide, the
 # third-party notices and the sums; the sums (of the programs and the notices)
 # match; the programs are those of the current build; the guide names the
 # version.
@@ -9,7 +9,7 @@ set -euo pipefail
 archive=$1
 built=$2
 version=$3
-programs=(qorcheck.exe qorgroups.exe qormodule.exe qorprobe.exe)
+programs=(qorcheck.exe qorgroups.exe qorlog.exe qormodule.exe qorprobe.exe)
 failures=0
 
 fail() {
@@ -34,12 +34,12 @@ unpacked=$(mktemp -d)
 trap 'rm -rf "$unpacked"' EXIT
 (cd "$unpacked" && cmake -E tar xf "$archive")
 
-# The sums list the four programs and the notices, each once, in the format
+# The sums list the five programs and the notices, each once, in the format
 # sha256sum reads.
 summed=$(sed -n 's/^[0-9a-f]\{64\}  //p' "$unpacked/SHA256SUMS" | LC_ALL=C sort)
 if [ "$summed" != "$(printf '%s\n' "${summed_files[@]}" | LC_ALL=C sort)" ] ||
   [ "$(wc -l < "$unpacked/SHA256SUMS")" -ne ${#summed_files[@]} ]; then
-  fail "SHA256SUMS does not list exactly the four programs and the notices:"$'\n'"$(cat "$unpacked/SHA256SUMS")"
+  fail "SHA256SUMS does not list exactly the five programs and the notices:"$'\n'"$(cat "$unpacked/SHA256SUMS")"
 fi
 if ! (cd "$unpacked" && sha256sum --quiet -c SHA256SUMS); then
   fail "the sums in SHA256SUMS do not match the files in the archive"

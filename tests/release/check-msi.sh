@@ -24,7 +24,7 @@ source "$older/build/mingw-x86/release.env"
 older_version=$QOR_VERSION
 older_msi="$older/dist/$QOR_PACKAGE_FILE_NAME.msi"
 older_zip="$older/dist/$QOR_PACKAGE_FILE_NAME.zip"
-installed_files=(qorcheck.exe qorgroups.exe qormodule.exe qorprobe.exe admin-guide.md THIRD-PARTY-NOTICES.txt)
+installed_files=(qorcheck.exe qorgroups.exe qorlog.exe qormodule.exe qorprobe.exe admin-guide.md THIRD-PARTY-NOTICES.txt)
 failures=0
 
 fail() {

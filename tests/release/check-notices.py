@@ -41,8 +41,8 @@ def main(work):
     lines = raw.decode("utf-8").replace("\r\n", "\n").split("\n")
 
     maps = sorted(glob.glob(os.path.join(clone, "build", "mingw-x86", "link-maps", "*.map")))
-    if len(maps) != 4:
-        fail(f"expected the link maps of four programs, found {maps}")
+    if len(maps) != 5:
+        fail(f"expected the link maps of five programs, found {maps}")
     linked = {path for map_path in maps for path, _ in link_map.linked_inputs(map_path)
               if os.path.isabs(path) and not path.startswith(os.path.realpath(clone) + os.sep)}
     check_linked_files(lines, linked, maps)

@@ -4,7 +4,7 @@
 The bill of materials in one release's dist/ is valid CycloneDX 1.5 by the
 published JSON schema (SCHEMA-FOLDER, with the SPDX and signature schemas it
 refers to beside it; nothing is fetched) and says what the release holds:
-the product at VERSION, stamped with the commit's time; the four programs
+the product at VERSION, stamped with the commit's time; the five programs
 with the SHA-256 of those in the archive and their signature state (SIGNED
 is yes or no); the linked parts that THIRD-PARTY-NOTICES.txt names, with the
 versions of the Debian packages installed here; the build tools, outside the
@@ -25,7 +25,7 @@ import zipfile
 
 import jsonschema
 
-PROGRAMS = ["qorcheck.exe", "qorgroups.exe", "qormodule.exe", "qorprobe.exe"]
+PROGRAMS = ["qorcheck.exe", "qorgroups.exe", "qorlog.exe", "qormodule.exe", "qorprobe.exe"]
 SCHEMA = "bom-1.5.SNAPSHOT.schema.json"
 REFERRED = ["spdx.SNAPSHOT.schema.json", "jsf-0.82.SNAPSHOT.schema.json"]
 UUID = re.compile(r"^urn:uuid:[0-9a-f]{8}-[0-9a-f]{4}-[1-5][0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$")

@@ -11,7 +11,7 @@ work=$(cd "$1" && pwd)
 clone="$work/a"
 certificate="$work/key/cert.pem"
 source "$clone/build/mingw-x86/release.env"
-programs=(qorcheck.exe qorgroups.exe qormodule.exe qorprobe.exe)
+programs=(qorcheck.exe qorgroups.exe qorlog.exe qormodule.exe qorprobe.exe)
 failures=0
 
 fail() {

@@ -8,7 +8,7 @@ set -euo pipefail
 
 work=$(cd "$1" && pwd)
 source "$work/a/build/mingw-x86/release.env"
-programs=(qorcheck qorgroups qormodule qorprobe)
+programs=(qorcheck qorgroups qorlog qormodule qorprobe)
 failures=0
 
 fail() {

@@ -53,6 +53,11 @@ QOR_X86_CASES=(
   # reports may differ between the builds (qor_x86_word_sizes_as_one).
   "qorcheck-32-bit-view|view32|none|64|-|qorcheck"
   "qorcheck-module-absent|absent|none|64|-|qorcheck"
+  # The log read back as runs, on the host's code page and on 932; the
+  # records of one process byte for byte.
+  "qorlog-runs|installed|runs|64|-|qorlog"
+  "qorlog-runs-code-page-932|installed|runs|64|-|LC_ALL=ja_JP.UTF-8 qorlog"
+  "qorlog-one-process|installed|runs|64|-|qorlog -pid 2468"
 )
 
 QOR_X86_RECOVERY_MANAGER_KEY='HKLM\SOFTWARE\VMware, Inc.\VMware vCenter Site Recovery Manager'
@@ -122,6 +127,36 @@ qor_x86_write_nearly_full_log() {
   for ((index = 0; (index + 1) * ${#record} < 1048576; index++)); do printf '%s' "$record"; done >"$log"
 }
 
+# A small backup and log of four runs: one that starts in the backup and
+# ends in the log, with its adapter class's exit code; two that failed, one
+# of them with the group name 表 in code page 932 (0x95 0x5C); and one with
+# no end record and a carriage return in caret notation, of a process long
+# gone (its start lies before anything in the prefix began).
+qor_x86_write_runs_log() {
+  local folder=$1
+  local groups='..\..\src\qorgroups\MQorGroups' module='..\..\src\qormodule\MQorModule'
+  local probe='..\..\src\qorprobe\MQorProbe'
+  local started='qor0100 Execution of the command started. Parameter=' ended='qor0101 Execution of the command ended. Return code='
+  local java='java.exe -cp "C:\SRM\storage\sra\VelcoraTessavarManager\SrmAdapter.jar" com.velcora.Qorgroups "query"'
+  {
+    printf '%s\r\n' \
+      "2025/06/01 08:04:08.912 2468 $groups 27 ${started}qorgroups query " \
+      "2025/06/01 08:04:08.930 2468 $groups 24 ${started}$java" \
+      "2025/06/01 08:04:08.951 3012 $module 27 ${started}qormodule " \
+      "2025/06/01 08:04:08.952 3012 $module 18 qor0010 The command line arguments are incorrect." \
+      "2025/06/01 08:04:08.953 3012 $module 50 ${ended}1"
+  } >"$folder/sracmd.log.bak"
+  {
+    printf '%s\r\n' \
+      "2025/06/01 08:04:09.005 2468 $groups 29 ${ended}0" \
+      "2025/06/01 08:04:09.007 2468 $groups 57 ${ended}0" \
+      "2025/06/01 08:10:00.100 3016 $groups 27 ${started}qorgroups add -cg "$'\x95\x5c'" -notest " \
+      "2025/06/01 08:10:00.110 3016 $groups 40 qor0407 VMware Site Recovery Manager is not installed." \
+      "2025/06/01 08:10:00.120 3016 $groups 57 ${ended}1" \
+      "2025/06/01 09:00:00.000 4012 $probe 27 ${started}qorprobe 192.0.2.1^M "
+  } >"$folder/sracmd.log"
+}
+
 # A text of the given number of characters, easy to check by eye: "0-2-4-".
 qor_x86_chars() {
   local length=$1 text=""
@@ -172,6 +207,7 @@ qor_x86_run_build() {
     mkdir -p "$drive/$folder/$QOR_X86_ADAPTER_LOG"
   done
   [ "$log_before" = nearly-full ] && qor_x86_write_nearly_full_log "$drive/SRM/$QOR_X86_ADAPTER_LOG/sracmd.log"
+  [ "$log_before" = runs ] && qor_x86_write_runs_log "$drive/SRM/$QOR_X86_ADAPTER_LOG"
   # Both builds' programs run from the same folder, so argument 0 and the
   # start records are the same.
   cp "$QOR_ROOT/build/mingw-$build/bin/$program.exe" "$drive/qor/"

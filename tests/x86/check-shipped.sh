@@ -7,7 +7,7 @@ set -uo pipefail
 shipped=$1
 tested=$2
 failures=0
-for program in qorgroups qorprobe qormodule qorcheck; do
+for program in qorgroups qorprobe qormodule qorcheck qorlog; do
   if cmp "$shipped/$program.exe" "$tested/$program.exe"; then
     echo "same bytes: $tested/$program.exe"
   else
