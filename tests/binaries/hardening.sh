@@ -1,7 +1,8 @@
 # The checks a Windows security review makes of a program's image, sourced by
 # check_binaries.sh (which gives fail()): address space layout randomisation
 # with the relocations it needs, no-execute data, stack protection seeded at
-# start, Control Flow Guard with its table of call targets, shadow-stack
+# start, Control Flow Guard with its table of call targets and every indirect
+# call of our own code going through the guard, shadow-stack
 # compatibility, a CodeView record that names the program's PDB by file name
 # and matches it, on 32-bit a declared absence of exception handlers with
 # none installed by the code, and sections neither both writable and
@@ -34,6 +35,7 @@ check_hardening() {
   check_sections "$exe" "$headers"
   check_stack_protection "$exe" "$headers" "$disassembly"
   check_control_flow_guard "$exe" "$headers"
+  check_guarded_calls "$exe" "$headers" "$disassembly"
   check_debug_directory "$exe"
   if [ "$arch" = x86 ]; then
     check_no_exception_handlers "$exe" "$headers" "$disassembly"
@@ -190,6 +192,53 @@ check_control_flow_guard() {
   listed=$(sed -n '/^GuardFidTable \[/,/^\]/p' <<<"$load_config" | grep -c '^  0x')
   [ "$listed" = "${count:-0}" ] || fail "$exe: its guard table holds $listed entries, its load configuration says ${count:-none}"
   ((${check:-0} != 0)) || fail "$exe: its load configuration names no guard check"
+}
+
+# Control Flow Guard in the code: the flags above come from the link (lld
+# sets them whenever it is asked for the table), so they say nothing of how
+# the code was compiled. Every indirect call in the code of our own objects
+# must go through the guard check or dispatch pointer the load configuration
+# names (guarded_calls.awk says what counts); the PDB tells where our objects'
+# code lies and the names of their functions (our_code.awk). An object
+# compiled without -mguard=cf calls through registers and memory unchecked.
+check_guarded_calls() {
+  local exe=$1 headers=$2 disassembly=$3
+  local pdb load_config check dispatch ours summary calls callers functions objects imports tables
+  pdb=$(pdb_of "$exe")
+  if [ ! -f "$pdb" ]; then
+    fail "$exe: no $pdb beside it, which tells where the code of our objects lies"
+    return
+  fi
+  load_config=$(llvm-readobj-19 --coff-load-config "$exe")
+  check=$(sed -n 's/^  GuardCFCheckFunction: //p' <<<"$load_config")
+  dispatch=$(sed -n 's/^  GuardCFCheckDispatch: //p' <<<"$load_config")
+  if [ -z "$check" ]; then
+    fail "$exe: its load configuration names no guard check, so no call can go through it"
+    return
+  fi
+  ours=$(mktemp)
+  llvm-pdbutil-19 dump --section-headers --symbols --section-contribs --publics "$pdb" |
+    awk -v image_base=$(($(header_number ImageBase "$headers"))) -f "$(dirname "${BASH_SOURCE[0]}")/our_code.awk" |
+    sort -k2,2n >"$ours"
+  if ! grep -q '^code ' "$ours"; then
+    fail "$exe: its PDB lists no code of an object with CodeView records, which ours carry (cmake/Symbols.cmake)"
+    rm -f "$ours"
+    return
+  fi
+  local report
+  report=$(awk -v ours="$ours" -v check=$((check)) -v dispatch=$((${dispatch:-0})) \
+    -f "$(dirname "${BASH_SOURCE[0]}")/guarded_calls.awk" "$ours" - <<<"$disassembly")
+  rm -f "$ours"
+  read -r _ calls _ callers _ functions _ objects _ imports _ tables < <(grep '^calls ' <<<"$report")
+  local unguarded
+  unguarded=$(sed -n 's/^unguarded \([0-9a-f]*\) /  0x\1 in /p' <<<"$report")
+  if [ -n "$unguarded" ]; then
+    fail "$exe: $(wc -l <<<"$unguarded") indirect call(s) of our code do not go through the guard check (built without -mguard=cf?), $calls do:"$'\n'"$unguarded"
+  elif ((calls == 0)); then
+    fail "$exe: no indirect call found in the code of our $objects objects, so nothing shows that the guard checks them"
+  else
+    echo "  $(basename "$exe"): $calls indirect calls in $callers of our $functions functions ($objects objects), each through the guard; not counted: $imports calls of imports, $tables jumps of switches"
+  fi
 }
 
 # The debug directory: the shadow-stack mark among the extended
