@@ -48,6 +48,16 @@ function hex(text,   value, position, digit) {
   return value
 }
 
+# The other way, as mawk's printf "%x" stops at 32 bits.
+function to_hex(value,   text) {
+  text = ""
+  do {
+    text = substr("0123456789abcdef", value % 16 + 1, 1) text
+    value = int(value / 16)
+  } while (value > 0)
+  return text
+}
+
 # rax for %eax, %ax, %al; r8 for %r8d; rsi for %esi, %si, %sil: so a write
 # to part of a register counts as a write to it.
 function register_family(operand) {
@@ -112,7 +122,8 @@ FILENAME == ours {
 }
 
 $1 ~ /^[0-9a-f]+:$/ {
-  at = hex(substr($1, 1, length($1) - 1))
+  address = substr($1, 1, length($1) - 1)
+  at = hex(address)
   if (piece == 0) piece = entry = 1
   while (piece <= pieces && piece_end[piece] <= at) piece++
   if (piece > pieces || at < piece_start[piece]) next
@@ -121,7 +132,7 @@ $1 ~ /^[0-9a-f]+:$/ {
     where = function_name[entry]
     next_place = "function " entry
   } else {
-    where = sprintf("code of %s at 0x%x", piece_module[piece], piece_start[piece])
+    where = "code of " piece_module[piece] " at 0x" to_hex(piece_start[piece])
     next_place = "piece " piece
   }
   if (next_place != place) {
@@ -163,7 +174,7 @@ $1 ~ /^[0-9a-f]+:$/ {
       check_pending = 0
       guarded()
     } else {
-      printf "unguarded %x %s: %s\n", at, where, instruction
+      print "unguarded " address " " where ": " instruction
     }
   }
   if (mnemonic ~ /^call/) {
