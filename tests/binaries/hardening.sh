@@ -68,25 +68,21 @@ check_layout_flags() {
 }
 
 # The section table as it stands in the file, one section a line: name,
-# virtual address, virtual size, characteristics. objdump's section flags
-# leave out some of the characteristics (sharing among them).
+# virtual address, virtual size, characteristics (numbers as 0x...).
+# objdump's section flags leave out some of the characteristics (sharing
+# among them); llvm-readobj gives them whole, in one process (reading the
+# fields with dd and od took a few hundred processes a program, which on a
+# busy machine was most of the test's time).
 section_table() {
-  local exe=$1 pe optional count table index entry
-  pe=$(file_number "$exe" 60 4)
-  count=$(file_number "$exe" $((pe + 6)) 2)
-  optional=$(file_number "$exe" $((pe + 20)) 2)
-  table=$((pe + 24 + optional))
-  for ((index = 0; index < count; index++)); do
-    entry=$((table + 40 * index))
-    printf '%s %d %d %d\n' "$(dd if="$exe" bs=1 skip="$entry" count=8 status=none | tr -d '\0')" \
-      "$(file_number "$exe" $((entry + 12)) 4)" "$(file_number "$exe" $((entry + 8)) 4)" \
-      "$(file_number "$exe" $((entry + 36)) 4)"
-  done
-}
-
-# file_number <file> <offset> <size>: an unsigned little-endian number.
-file_number() {
-  od -An -t u"$3" -j "$2" -N "$3" --endian=little "$1" | tr -d ' '
+  llvm-readobj-19 --sections "$1" | awk '
+    /^ *Name: / {name = $2}
+    /^ *VirtualSize: / {size = $2}
+    /^ *VirtualAddress: / {address = $2}
+    /^ *Characteristics \[ \(0x[0-9A-Fa-f]+\)/ {
+      flags = $3
+      gsub(/[()]/, "", flags)
+      print name, address, size, flags
+    }'
 }
 
 check_sections() {
