@@ -27,15 +27,16 @@ readonly MINIMUM_GUARD_CHECKS=10
 # check_hardening <arch> <exe> <objdump -p output>
 check_hardening() {
   local arch=$1 exe=$2 headers=$3
-  local objdump disassembly
+  local objdump disassembly load_config
   objdump=$(objdump_for "$arch")
   disassembly=$("$objdump" -d --no-show-raw-insn "$exe")
+  load_config=$(llvm-readobj-19 --coff-load-config "$exe")
 
   check_layout_flags "$arch" "$exe" "$headers"
   check_sections "$exe" "$headers"
   check_stack_protection "$exe" "$headers" "$disassembly"
-  check_control_flow_guard "$exe" "$headers"
-  check_guarded_calls "$exe" "$headers" "$disassembly"
+  check_control_flow_guard "$exe" "$headers" "$load_config"
+  check_guarded_calls "$exe" "$headers" "$load_config" "$disassembly"
   check_debug_directory "$exe"
   if [ "$arch" = x86 ]; then
     check_no_exception_handlers "$exe" "$headers" "$disassembly"
@@ -164,12 +165,11 @@ check_no_exception_handlers() {
 # configuration says every indirect call is checked, with the table of valid
 # targets the linker wrote, and names the check the loader replaces.
 check_control_flow_guard() {
-  local exe=$1 headers=$2
-  local dll_characteristics load_config flags count table check listed
+  local exe=$1 headers=$2 load_config=$3
+  local dll_characteristics flags count table check listed
   dll_characteristics=$(header_number DllCharacteristics "$headers")
   ((dll_characteristics & IMAGE_DLLCHARACTERISTICS_GUARD_CF)) ||
     fail "$exe: no GUARD_CF, Windows checks none of its indirect calls"
-  load_config=$(llvm-readobj-19 --coff-load-config "$exe")
   if ! grep -q '^LoadConfig \[' <<<"$load_config"; then
     fail "$exe: no load configuration, so no guard table"
     return
@@ -198,14 +198,13 @@ check_control_flow_guard() {
 # code lies and the names of their functions (our_code.awk). An object
 # compiled without -mguard=cf calls through registers and memory unchecked.
 check_guarded_calls() {
-  local exe=$1 headers=$2 disassembly=$3
-  local pdb load_config check dispatch ours summary calls callers functions objects imports tables
+  local exe=$1 headers=$2 load_config=$3 disassembly=$4
+  local pdb check dispatch ours calls callers functions objects imports tables
   pdb=$(pdb_of "$exe")
   if [ ! -f "$pdb" ]; then
     fail "$exe: no $pdb beside it, which tells where the code of our objects lies"
     return
   fi
-  load_config=$(llvm-readobj-19 --coff-load-config "$exe")
   check=$(sed -n 's/^  GuardCFCheckFunction: //p' <<<"$load_config")
   dispatch=$(sed -n 's/^  GuardCFCheckDispatch: //p' <<<"$load_config")
   if [ -z "$check" ]; then
