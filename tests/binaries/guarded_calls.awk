@@ -29,11 +29,12 @@
 # `call *0x8(%ecx)`, `jmp *%rax`.
 #
 # What a register holds is followed through the function in the order of
-# its instructions: a `mov` from a pointer gives it the pointer's kind; any
-# other write (the last operand) forgets it; a call forgets what the
-# registers a call may change held. A `pop` is not counted: it restores a
-# register on the way out, and the code after the `ret` is another path
-# through the function, on which the register still holds its value.
+# its instructions: a `mov` from a pointer gives it the pointer's kind, one
+# from another register what that one holds; any other write (the last
+# operand) forgets it; a call forgets what the registers a call may change
+# held. A `pop` is not counted: it restores a register on the way out, and
+# the code after the `ret` is another path through the function, on which
+# the register still holds its value.
 #
 # Prints one summary line,
 #   calls <guarded> functions <with guarded calls> of <ours> objects <ours> imports <n> tables <n>
@@ -183,7 +184,9 @@ $1 ~ /^[0-9a-f]+:$/ {
   } else if (operands ~ /,%[a-z0-9]+$/ || (mnemonic ~ /^(inc|dec|not|neg|bswap|set)/ && operands ~ /^%/)) {
     written = operands
     sub(/.*,/, "", written)
-    holds[register_family(written)] = (mnemonic ~ /^mov[lq]?$/ && operands ~ /^[^$]/) ? kind : ""
+    if (mnemonic !~ /^mov[lq]?$/) holds[register_family(written)] = ""
+    else if (source ~ /^%/) holds[register_family(written)] = holds[register_family(source)]
+    else holds[register_family(written)] = kind
   }
   before_previous = previous
   previous = instruction
