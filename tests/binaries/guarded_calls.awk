@@ -82,7 +82,7 @@ function pointer_kind(pointer) {
   if (pointer == "") return ""
   if (pointer == check) return "check"
   if (pointer == dispatch) return "dispatch"
-  if (pointer in import_pointer) return "import"
+  if (sprintf("%.0f", pointer) in import_pointer) return "import"
   return ""
 }
 
@@ -117,7 +117,9 @@ FILENAME == ours {
     function_end[functions] = $3 + 0
     function_name[functions] = rest_of_line(4)
   } else if ($1 == "import") {
-    import_pointer[$2 + 0] = 1
+    # Keyed by the digits: mawk would write a number above 2^31 as
+    # 5.36889e+09, and every 64-bit address would be the same key.
+    import_pointer[$2] = 1
   }
   next
 }
