@@ -1,7 +1,8 @@
 # The checks a Windows security review makes of a program's image, sourced by
 # check_binaries.sh (which gives fail()): address space layout randomisation
 # with the relocations it needs, no-execute data, stack protection seeded at
-# start, Control Flow Guard with its table of call targets, shadow-stack
+# start, Control Flow Guard with its table of call targets and every indirect
+# call of our own code going through the guard, shadow-stack
 # compatibility, a CodeView record that names the program's PDB by file name
 # and matches it, on 32-bit a declared absence of exception handlers with
 # none installed by the code, and sections neither both writable and
@@ -26,14 +27,16 @@ readonly MINIMUM_GUARD_CHECKS=10
 # check_hardening <arch> <exe> <objdump -p output>
 check_hardening() {
   local arch=$1 exe=$2 headers=$3
-  local objdump disassembly
+  local objdump disassembly load_config
   objdump=$(objdump_for "$arch")
   disassembly=$("$objdump" -d --no-show-raw-insn "$exe")
+  load_config=$(llvm-readobj-19 --coff-load-config "$exe")
 
   check_layout_flags "$arch" "$exe" "$headers"
   check_sections "$exe" "$headers"
   check_stack_protection "$exe" "$headers" "$disassembly"
-  check_control_flow_guard "$exe" "$headers"
+  check_control_flow_guard "$exe" "$headers" "$load_config"
+  check_guarded_calls "$exe" "$headers" "$load_config" "$disassembly"
   check_debug_directory "$exe"
   if [ "$arch" = x86 ]; then
     check_no_exception_handlers "$exe" "$headers" "$disassembly"
@@ -66,25 +69,21 @@ check_layout_flags() {
 }
 
 # The section table as it stands in the file, one section a line: name,
-# virtual address, virtual size, characteristics. objdump's section flags
-# leave out some of the characteristics (sharing among them).
+# virtual address, virtual size, characteristics (numbers as 0x...).
+# objdump's section flags leave out some of the characteristics (sharing
+# among them); llvm-readobj gives them whole, in one process (reading the
+# fields with dd and od took a few hundred processes a program, which on a
+# busy machine was most of the test's time).
 section_table() {
-  local exe=$1 pe optional count table index entry
-  pe=$(file_number "$exe" 60 4)
-  count=$(file_number "$exe" $((pe + 6)) 2)
-  optional=$(file_number "$exe" $((pe + 20)) 2)
-  table=$((pe + 24 + optional))
-  for ((index = 0; index < count; index++)); do
-    entry=$((table + 40 * index))
-    printf '%s %d %d %d\n' "$(dd if="$exe" bs=1 skip="$entry" count=8 status=none | tr -d '\0')" \
-      "$(file_number "$exe" $((entry + 12)) 4)" "$(file_number "$exe" $((entry + 8)) 4)" \
-      "$(file_number "$exe" $((entry + 36)) 4)"
-  done
-}
-
-# file_number <file> <offset> <size>: an unsigned little-endian number.
-file_number() {
-  od -An -t u"$3" -j "$2" -N "$3" --endian=little "$1" | tr -d ' '
+  llvm-readobj-19 --sections "$1" | awk '
+    /^ *Name: / {name = $2}
+    /^ *VirtualSize: / {size = $2}
+    /^ *VirtualAddress: / {address = $2}
+    /^ *Characteristics \[ \(0x[0-9A-Fa-f]+\)/ {
+      flags = $3
+      gsub(/[()]/, "", flags)
+      print name, address, size, flags
+    }'
 }
 
 check_sections() {
@@ -166,12 +165,11 @@ check_no_exception_handlers() {
 # configuration says every indirect call is checked, with the table of valid
 # targets the linker wrote, and names the check the loader replaces.
 check_control_flow_guard() {
-  local exe=$1 headers=$2
-  local dll_characteristics load_config flags count table check listed
+  local exe=$1 headers=$2 load_config=$3
+  local dll_characteristics flags count table check listed
   dll_characteristics=$(header_number DllCharacteristics "$headers")
   ((dll_characteristics & IMAGE_DLLCHARACTERISTICS_GUARD_CF)) ||
     fail "$exe: no GUARD_CF, Windows checks none of its indirect calls"
-  load_config=$(llvm-readobj-19 --coff-load-config "$exe")
   if ! grep -q '^LoadConfig \[' <<<"$load_config"; then
     fail "$exe: no load configuration, so no guard table"
     return
@@ -190,6 +188,52 @@ check_control_flow_guard() {
   listed=$(sed -n '/^GuardFidTable \[/,/^\]/p' <<<"$load_config" | grep -c '^  0x')
   [ "$listed" = "${count:-0}" ] || fail "$exe: its guard table holds $listed entries, its load configuration says ${count:-none}"
   ((${check:-0} != 0)) || fail "$exe: its load configuration names no guard check"
+}
+
+# Control Flow Guard in the code: the flags above come from the link (lld
+# sets them whenever it is asked for the table), so they say nothing of how
+# the code was compiled. Every indirect call in the code of our own objects
+# must go through the guard check or dispatch pointer the load configuration
+# names (guarded_calls.awk says what counts); the PDB tells where our objects'
+# code lies and the names of their functions (our_code.awk). An object
+# compiled without -mguard=cf calls through registers and memory unchecked.
+check_guarded_calls() {
+  local exe=$1 headers=$2 load_config=$3 disassembly=$4
+  local pdb check dispatch ours calls callers functions objects imports tables
+  pdb=$(pdb_of "$exe")
+  if [ ! -f "$pdb" ]; then
+    fail "$exe: no $pdb beside it, which tells where the code of our objects lies"
+    return
+  fi
+  check=$(sed -n 's/^  GuardCFCheckFunction: //p' <<<"$load_config")
+  dispatch=$(sed -n 's/^  GuardCFCheckDispatch: //p' <<<"$load_config")
+  if [ -z "$check" ]; then
+    fail "$exe: its load configuration names no guard check, so no call can go through it"
+    return
+  fi
+  ours=$(mktemp)
+  llvm-pdbutil-19 dump --section-headers --symbols --section-contribs --publics "$pdb" |
+    awk -v image_base=$(($(header_number ImageBase "$headers"))) -f "$(dirname "${BASH_SOURCE[0]}")/our_code.awk" |
+    sort -k2,2n >"$ours"
+  if ! grep -q '^code ' "$ours"; then
+    fail "$exe: its PDB lists no code of an object with CodeView records, which ours carry (cmake/Symbols.cmake)"
+    rm -f "$ours"
+    return
+  fi
+  local report
+  report=$(awk -v ours="$ours" -v check=$((check)) -v dispatch=$((${dispatch:-0})) \
+    -f "$(dirname "${BASH_SOURCE[0]}")/guarded_calls.awk" "$ours" - <<<"$disassembly")
+  rm -f "$ours"
+  read -r _ calls _ callers _ functions _ objects _ imports _ tables < <(grep '^calls ' <<<"$report")
+  local unguarded
+  unguarded=$(sed -n 's/^unguarded \([0-9a-f]*\) /  0x\1 in /p' <<<"$report")
+  if [ -n "$unguarded" ]; then
+    fail "$exe: $(wc -l <<<"$unguarded") indirect call(s) of our code do not go through the guard check (built without -mguard=cf?), $calls do:"$'\n'"$unguarded"
+  elif ((calls == 0)); then
+    fail "$exe: no indirect call found in the code of our $objects objects, so nothing shows that the guard checks them"
+  else
+    echo "  $(basename "$exe"): $calls indirect calls in $callers of our $functions functions ($objects objects), each through the guard; not counted: $imports calls of imports, $tables jumps of switches"
+  fi
 }
 
 # The debug directory: the shadow-stack mark among the extended
