@@ -1,7 +1,7 @@
-// Single failed calls, each chosen for what it proves, on both builds: the
-// sweep fails every call, but in the 32-bit suite, and in a short run of the
-// 64-bit one, it runs only a sample of them, and these are the calls whose
-// mishandling no other test shows.
+// Single failed calls, each chosen for what it proves, on both builds. The
+// sweep fails every call, but an everyday run takes only a sample of its runs
+// (and the emulated 32-bit route every 7th): a call whose mishandling only the
+// sweep showed gets a row here, so that no sample can miss it.
 //
 // Each row runs the command's fault variant (FaultPlan.h) once counting its
 // calls, picks the call by its function and its place among that function's
