@@ -6,7 +6,6 @@
 #include "RecordFormat.h"
 
 #include <algorithm>
-#include <sstream>
 #include <string_view>
 
 namespace {
@@ -104,20 +103,6 @@ std::string StateKey(const FolderState& state, unsigned long process) {
         key += ' ' + std::to_string(hash);
     }
     return key;
-}
-
-std::vector<std::string> CallOrder(const std::string& report) {
-    std::vector<std::string> order;
-    size_t start = report.find("\norder");
-    if (start == std::string::npos) return order;
-    // The order is one line; the report's lines after it (the call sites) are
-    // not calls.
-    size_t end = report.find('\n', start + 1);
-    size_t length = end == std::string::npos ? std::string::npos : end - start - 7;
-    std::istringstream functions(report.substr(start + 7, length));
-    std::string function;
-    while (functions >> function) order.push_back(function);
-    return order;
 }
 
 void BrokenRules::Add(const std::string& where, const std::vector<std::string>& rules) {

@@ -8,6 +8,7 @@
 // survive everything.
 #pragma once
 
+#include "FaultReport.h"
 #include "PowerCutModel.h"
 #include "SampleInstallation.h"
 #include "StartingLogs.h"
@@ -54,9 +55,6 @@ struct FolderState {
 // its own), and whether a temporary copy lies there (its bytes are never
 // read: a rotation makes it anew). Two states with one key behave alike.
 std::string StateKey(const FolderState& state, unsigned long process);
-
-// The calls of a run in the order they came, from the hooks' report.
-std::vector<std::string> CallOrder(const std::string& report);
 
 // Collects the broken rules of a path's stops, reporting the first ones in
 // full and counting the rest.

@@ -18,6 +18,23 @@ const std::string kStored = "2014/03/05 08:04:09.007 1 ..\\..\\src\\x 1 stored a
 const std::string kNote = "Checked by the administrator";
 const std::string kTorn = "2014/03/05 08:04:09.007 1 ..\\..\\src\\x 1 qor0101 Execution of the command ended.";
 
+// Records stored after the zeros, `size` bytes of them at least: the zeros
+// then lie that far before the log's end. The first record after the log is
+// opened looks back over its last 4 KiB for them; a cut that lost a record
+// can be followed by many stored ones (launch records are long).
+std::string StoredRecords(size_t size) {
+    std::string records;
+    for (int number = 1; records.size() < size; ++number) {
+        records += "2014/03/05 08:04:09.007 1 ..\\..\\src\\x 1 stored after the zeros, record " +
+                   std::to_string(number) + "\r\n";
+    }
+    return records;
+}
+
+// A KiB, and nearly the whole look-back, of records after the zeros.
+const std::string kStoredKiB = StoredRecords(1024);
+const std::string kStoredNearlyLookBack = StoredRecords(3900);
+
 struct ZerosCase {
     const char* name;
     std::string before;   // the log as the cut left it
@@ -61,6 +78,17 @@ INSTANTIATE_TEST_SUITE_P(
                   kWhole + kNote + "\r\n" + kStored},
         ZerosCase{"AStoredRecordAfterSomeonesLineAndZeros", kWhole + kNote + Zeros(62) + kStored,
                   kWhole + kNote + "\r\n" + Zeros(58) + "\r\n" + kStored},
+        ZerosCase{"ARecordAKiBBeforeTheEndStartsItsOwnLine", kWhole + Zeros(60) + kStoredKiB,
+                  kWhole + Zeros(58) + "\r\n" + kStoredKiB},
+        ZerosCase{"ARecordNearlyTheLookBackBeforeTheEndStartsItsOwnLine", kWhole + Zeros(60) + kStoredNearlyLookBack,
+                  kWhole + Zeros(58) + "\r\n" + kStoredNearlyLookBack},
+        ZerosCase{"SomeonesLineNearlyTheLookBackBeforeTheEndIsEnded",
+                  kWhole + kNote + Zeros(62) + kStoredNearlyLookBack,
+                  kWhole + kNote + "\r\n" + Zeros(58) + "\r\n" + kStoredNearlyLookBack},
+        // Zeros that begin before the look-back and end within it: the part
+        // seen is mended as a whole run is.
+        ZerosCase{"ZerosReachingBackPastTheLookBack", kWhole + Zeros(400) + kStoredNearlyLookBack,
+                  kWhole + Zeros(398) + "\r\n" + kStoredNearlyLookBack},
         ZerosCase{"ZerosMendedBeforeStayMended", kWhole + Zeros(58) + "\r\n" + kStored,
                   kWhole + Zeros(58) + "\r\n" + kStored},
         // Zeros before someone else's text are no place of a record of ours.
