@@ -95,7 +95,8 @@ fi
 if [ -n "$QOR_RELEASE_SECOND" ]; then
   ! grep -q '^Warning' "$work/second.out" || fail "a clean clone was taken for a changed work tree"
 fi
-said=$(grep -c 'unsigned' "$work/unsigned.out" || true)
+# The closing line names the folder written, which may say "unsigned" too.
+said=$(grep -v '^Release .* in .*/:$' "$work/unsigned.out" | grep -c 'unsigned' || true)
 [ "$said" -eq 1 ] && grep -qx 'The release is unsigned: set QOR_SIGN_PKCS12 and QOR_SIGN_PASSWORD to sign it.' "$work/unsigned.out" ||
   fail "the unsigned run did not say so in one line:"$'\n'"$(cat "$work/unsigned.out")"
 
