@@ -25,15 +25,16 @@ if ! cmp -s "$here/sbom-schema/package-lock.json" "$schemas/package-lock.json" |
 fi
 
 failures=0
+# check <work tree> <commit released> <release> <signed>
 check() {
-  local tree=$1 dist=$2 signed=$3
+  local tree=$1 commit=$2 dist=$3 signed=$4
   source "$tree/build/mingw-x86/release.env"
   /usr/bin/python3 "$here/check-sbom.py" "$schema_folder" "$dist" "$QOR_VERSION" \
-    "$(git -C "$tree" log -1 --format=%ct)" "$signed" || failures=$((failures + 1))
+    "$(git -C "$tree" log -1 --format=%ct "$commit")" "$signed" || failures=$((failures + 1))
 }
-check "$QOR_RELEASE_TREE" "$work/dist" yes
-check "$QOR_RELEASE_TREE" "$work/unsigned-dist" no
-[ -z "$QOR_RELEASE_OLDER" ] || check "$QOR_RELEASE_OLDER" "$work/older-dist" yes
+check "$QOR_RELEASE_TREE" "$QOR_RELEASE_COMMIT" "$work/dist" yes
+check "$QOR_RELEASE_TREE" "$QOR_RELEASE_COMMIT" "$work/unsigned-dist" no
+[ -z "$QOR_RELEASE_OLDER" ] || check "$QOR_RELEASE_OLDER" HEAD "$work/older-dist" yes
 
 serial() {
   /usr/bin/python3 -c 'import json, sys; print(json.load(open(sys.argv[1]))["serialNumber"])' "$1"/*.cdx.json

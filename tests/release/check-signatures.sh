@@ -26,7 +26,7 @@ mkdir "$scratch/signed" "$scratch/unsigned"
 (cd "$scratch/signed" && unzip -q "$work/dist/$QOR_PACKAGE_FILE_NAME.zip")
 (cd "$scratch/unsigned" && unzip -q "$work/unsigned-dist/$QOR_PACKAGE_FILE_NAME.zip")
 
-commit_time=$(git -C "$tree" log -1 --format=%ct)
+commit_time=$(git -C "$tree" log -1 --format=%ct "$QOR_RELEASE_COMMIT")
 signing_time="Signing time: $(LC_ALL=C TZ=UTC date -d "@$commit_time" '+%b %e %H:%M:%S %Y GMT')"
 
 # flip_byte <file> <offset>: turns one byte into its complement.

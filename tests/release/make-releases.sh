@@ -16,7 +16,8 @@
 #   <work>/second.out          what that run printed
 #   <work>/older-dist/         the same clone set to version 0.0.1 afterwards
 #                              and built again from there; signed
-# <work>/releases.env tells the checks where each lies.
+# <work>/releases.env tells the checks where each lies, and which commit the
+# work tree had.
 set -euo pipefail
 
 work=$1
@@ -44,6 +45,7 @@ if [ "$mode" = full ]; then
 fi
 {
   printf 'QOR_RELEASE_TREE=%q\n' "$tree"
+  printf 'QOR_RELEASE_COMMIT=%q\n' "$commit"
   printf 'QOR_RELEASE_SECOND=%q\n' "$second"
   printf 'QOR_RELEASE_OLDER=%q\n' "$older"
 } >"$work/releases.env"
