@@ -4,8 +4,9 @@
 # (src/common/GuardCheckNone.cpp); in the builds with tests, the strict check
 # of tests/guard, under which the tests run. One exception: the 32-bit suite
 # starts the shipped programs byte for byte (tests/x86/check-shipped.sh), so
-# in the 32-bit build with tests the five programs keep the shipped check;
-# the 64-bit suite runs them under the strict one.
+# in the 32-bit build with tests the five programs keep the shipped check
+# (where it takes them from the shipped build, cmake/ShippedBuild.cmake, it
+# links none of them); the 64-bit suite runs them under the strict one.
 set(load_config ${PROJECT_SOURCE_DIR}/src/common/GuardLoadConfig.cpp)
 add_library(qor_guard_shipped OBJECT ${load_config} ${PROJECT_SOURCE_DIR}/src/common/GuardCheckNone.cpp)
 if(QOR_BUILD_TESTS)

@@ -26,13 +26,17 @@ configure_file(${CMAKE_CURRENT_LIST_DIR}/release.env.in ${PROJECT_BINARY_DIR}/re
 # CodeView record names by file name alone. The link's own paths are given
 # relative to the folder it runs in, since lld writes its command line into
 # the PDB. The map leaves the program's bytes as they were; the PDB adds the
-# CodeView record to them.
+# CodeView record to them. A build that takes the programs from the shipped
+# build (cmake/ShippedBuild.cmake) links none of them.
 set(QOR_LINK_MAP_DIR ${PROJECT_BINARY_DIR}/link-maps)
 file(MAKE_DIRECTORY ${QOR_LINK_MAP_DIR})
 # Where the link looks for the libraries it names, for the same tool.
 string(REPLACE ";" "\n" library_dirs "${QOR_LIBRARY_DIRS}")
 file(WRITE ${QOR_LINK_MAP_DIR}/library-dirs.txt "${library_dirs}\n")
 foreach(program qorgroups qorprobe qormodule qorcheck qorlog)
+  if(QOR_SHIPPED_BUILD)
+    break()
+  endif()
   get_target_property(link_folder ${program} BINARY_DIR)
   file(RELATIVE_PATH map ${link_folder} ${QOR_LINK_MAP_DIR}/${program}.map)
   file(RELATIVE_PATH pdb ${link_folder} ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/${program}.pdb)

@@ -15,7 +15,7 @@ std::string Zeros(size_t count) { return std::string(count, '\0'); }
 
 const std::string kWhole = LogOfSize(5000);
 const std::string kStored = "2014/03/05 08:04:09.007 1 ..\\..\\src\\x 1 stored after the zeros\r\n";
-const std::string kNote = "Checked by the administrator";
+const std::string kSomeonesLine = "Checked by the administrator";
 const std::string kTorn = "2014/03/05 08:04:09.007 1 ..\\..\\src\\x 1 qor0101 Execution of the command ended.";
 
 // Records stored after the zeros, `size` bytes of them at least: the zeros
@@ -68,23 +68,23 @@ INSTANTIATE_TEST_SUITE_P(
         ZerosCase{"ZerosLongerThanTheLookBackGo", kWhole + Zeros(10000), kWhole},
         ZerosCase{"OnlyZerosGo", Zeros(300), ""},
         ZerosCase{"ZerosAfterARecordCutShortGoWithIt", kWhole + kTorn + Zeros(50), kWhole},
-        ZerosCase{"ZerosAfterSomeonesLineGoAndTheLineIsEnded", kWhole + kNote + Zeros(99), kWhole + kNote + "\r\n"},
+        ZerosCase{"ZerosAfterSomeonesLineGoAndTheLineIsEnded", kWhole + kSomeonesLine + Zeros(99), kWhole + kSomeonesLine + "\r\n"},
         // A single NUL can end someone's UTF-16 text: it stays.
         ZerosCase{"ASingleNulAtTheEndStays", kWhole + std::string("n\0o\0t\0e\0", 8),
                   kWhole + std::string("n\0o\0t\0e\0", 8) + "\r\n"},
         ZerosCase{"AStoredRecordAfterZerosStartsItsOwnLine", kWhole + Zeros(60) + kStored,
                   kWhole + Zeros(58) + "\r\n" + kStored},
-        ZerosCase{"AStoredRecordAfterALostLineEndMakesTheLineWholeAgain", kWhole + kNote + Zeros(2) + kStored,
-                  kWhole + kNote + "\r\n" + kStored},
-        ZerosCase{"AStoredRecordAfterSomeonesLineAndZeros", kWhole + kNote + Zeros(62) + kStored,
-                  kWhole + kNote + "\r\n" + Zeros(58) + "\r\n" + kStored},
+        ZerosCase{"AStoredRecordAfterALostLineEndMakesTheLineWholeAgain", kWhole + kSomeonesLine + Zeros(2) + kStored,
+                  kWhole + kSomeonesLine + "\r\n" + kStored},
+        ZerosCase{"AStoredRecordAfterSomeonesLineAndZeros", kWhole + kSomeonesLine + Zeros(62) + kStored,
+                  kWhole + kSomeonesLine + "\r\n" + Zeros(58) + "\r\n" + kStored},
         ZerosCase{"ARecordAKiBBeforeTheEndStartsItsOwnLine", kWhole + Zeros(60) + kStoredKiB,
                   kWhole + Zeros(58) + "\r\n" + kStoredKiB},
         ZerosCase{"ARecordNearlyTheLookBackBeforeTheEndStartsItsOwnLine", kWhole + Zeros(60) + kStoredNearlyLookBack,
                   kWhole + Zeros(58) + "\r\n" + kStoredNearlyLookBack},
         ZerosCase{"SomeonesLineNearlyTheLookBackBeforeTheEndIsEnded",
-                  kWhole + kNote + Zeros(62) + kStoredNearlyLookBack,
-                  kWhole + kNote + "\r\n" + Zeros(58) + "\r\n" + kStoredNearlyLookBack},
+                  kWhole + kSomeonesLine + Zeros(62) + kStoredNearlyLookBack,
+                  kWhole + kSomeonesLine + "\r\n" + Zeros(58) + "\r\n" + kStoredNearlyLookBack},
         // Zeros that begin before the look-back and end within it: the part
         // seen is mended as a whole run is.
         ZerosCase{"ZerosReachingBackPastTheLookBack", kWhole + Zeros(400) + kStoredNearlyLookBack,
@@ -92,8 +92,8 @@ INSTANTIATE_TEST_SUITE_P(
         ZerosCase{"ZerosMendedBeforeStayMended", kWhole + Zeros(58) + "\r\n" + kStored,
                   kWhole + Zeros(58) + "\r\n" + kStored},
         // Zeros before someone else's text are no place of a record of ours.
-        ZerosCase{"ZerosBeforeSomeonesTextStay", kWhole + Zeros(10) + kNote + "\r\n",
-                  kWhole + Zeros(10) + kNote + "\r\n"}),
+        ZerosCase{"ZerosBeforeSomeonesTextStay", kWhole + Zeros(10) + kSomeonesLine + "\r\n",
+                  kWhole + Zeros(10) + kSomeonesLine + "\r\n"}),
     [](const ::testing::TestParamInfo<ZerosCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

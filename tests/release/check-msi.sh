@@ -8,22 +8,25 @@
 # one Add/Remove Programs entry with the folder as its InstallLocation, and
 # the folder once at the end of the system PATH; every removal leaves the
 # files, the uninstall entries and PATH as they were, the adapter's log and
-# its backup included.
+# its backup included. The older version's steps need the older package,
+# which QOR_RELEASES=once does not make.
 set -euo pipefail
 
 work=$(cd "$1" && pwd)
 source "$(dirname "$0")/../../scripts/lib/common.sh"
 
-newer="$work/a"
-older="$work/older"
-source "$newer/build/mingw-x86/release.env"
+source "$work/releases.env"
+older=$QOR_RELEASE_OLDER
+if [ -n "$older" ]; then
+  source "$older/build/mingw-x86/release.env"
+  older_version=$QOR_VERSION
+  older_msi="$work/older-dist/$QOR_PACKAGE_FILE_NAME.msi"
+  older_zip="$work/older-dist/$QOR_PACKAGE_FILE_NAME.zip"
+fi
+source "$QOR_RELEASE_TREE/build/mingw-x86/release.env"
 newer_version=$QOR_VERSION
-newer_msi="$newer/dist/$QOR_PACKAGE_FILE_NAME.msi"
-newer_zip="$newer/dist/$QOR_PACKAGE_FILE_NAME.zip"
-source "$older/build/mingw-x86/release.env"
-older_version=$QOR_VERSION
-older_msi="$older/dist/$QOR_PACKAGE_FILE_NAME.msi"
-older_zip="$older/dist/$QOR_PACKAGE_FILE_NAME.zip"
+newer_msi="$work/dist/$QOR_PACKAGE_FILE_NAME.msi"
+newer_zip="$work/dist/$QOR_PACKAGE_FILE_NAME.zip"
 installed_files=(qorcheck.exe qorgroups.exe qorlog.exe qormodule.exe qorprobe.exe admin-guide.md THIRD-PARTY-NOTICES.txt)
 failures=0
 
@@ -185,7 +188,7 @@ expect_state() {
 # only when it does. So the row itself is checked: the folder at the end of
 # the system PATH, set on install, taken out on uninstall.
 environment_row=$(printf 'CommandsOnPath\t=-*PATH\t[~];[INSTALLDIR]\tRememberInstallDir')
-for msi in "$newer_msi" "$older_msi"; do
+for msi in "$newer_msi" ${older:+"$older_msi"}; do
   [ "$(msiinfo export "$msi" Environment | tr -d '\r' | sed 1,3d)" = "$environment_row" ] ||
     fail "$(basename "$msi")'s Environment table is not the one row expected:"$'\n'"$(msiinfo export "$msi" Environment)"
 done
@@ -210,6 +213,12 @@ check_installed "$default_folder" "$default_windows_folder" "$newer_zip" "$newer
 expect_status "uninstalling $newer_version" 0 "$(run_msiexec /x "$(wine_path "$newer_msi")")"
 expect_state "uninstalling from the default folder" "$scratch/fresh"
 expect_path_as_before "uninstalling from the default folder" "$fresh_path"
+
+if [ -z "$older" ]; then
+  [ "$failures" -eq 0 ] || exit 1
+  echo "the package installs and uninstalls cleanly, PATH included (QOR_RELEASES=once made no older version to upgrade from)"
+  exit 0
+fi
 
 echo "adapter folder: install $older_version, upgrade to $newer_version, refuse $older_version, uninstall by product code"
 mkdir -p "$adapter_folder/log"

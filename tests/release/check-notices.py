@@ -1,5 +1,5 @@
 #!/usr/bin/python3
-"""check-notices.py <work folder of make-releases.sh>
+"""check-notices.py <work folder of make-releases.sh> <work tree it packaged>
 
 THIRD-PARTY-NOTICES.txt of the release, as the archive holds it: its lines
 end with CR LF; it names exactly the libraries and object files that the
@@ -31,20 +31,19 @@ def fail(message):
     failures.append(message)
 
 
-def main(work):
-    clone = os.path.join(work, "a")
-    archive = glob.glob(os.path.join(clone, "dist", "*.zip"))[0]
+def main(work, tree):
+    archive = glob.glob(os.path.join(work, "dist", "*.zip"))[0]
     with zipfile.ZipFile(archive) as release:
         raw = release.read("THIRD-PARTY-NOTICES.txt")
     if re.search(rb"(?<!\r)\n", raw) or not raw.endswith(b"\r\n"):
         fail("THIRD-PARTY-NOTICES.txt has lines that do not end with CR LF")
     lines = raw.decode("utf-8").replace("\r\n", "\n").split("\n")
 
-    maps = sorted(glob.glob(os.path.join(clone, "build", "mingw-x86", "link-maps", "*.map")))
+    maps = sorted(glob.glob(os.path.join(tree, "build", "mingw-x86", "link-maps", "*.map")))
     if len(maps) != 5:
         fail(f"expected the link maps of five programs, found {maps}")
     linked = {path for map_path in maps for path, _ in link_map.linked_inputs(map_path)
-              if os.path.isabs(path) and not path.startswith(os.path.realpath(clone) + os.sep)}
+              if os.path.isabs(path) and not path.startswith(os.path.realpath(tree) + os.sep)}
     check_linked_files(lines, linked, maps)
     packages = check_packages(lines, linked)
     check_texts(lines, packages)
@@ -181,4 +180,4 @@ def machine_readable(package):
 
 
 if __name__ == "__main__":
-    main(os.path.realpath(sys.argv[1]))
+    main(os.path.realpath(sys.argv[1]), os.path.realpath(sys.argv[2]))

@@ -1,15 +1,21 @@
 #!/usr/bin/env bash
 # check-reproducible.sh <work folder of make-releases.sh>
-# The two clones of one commit, built at different times, in different
-# folders, time zones and umasks, made the same dist/ byte for byte; and
-# dist/ holds the archive, the package, the bill of materials, the symbols
-# and their sums, which check.
+# The work tree's build and a clean clone of its commit, built at another
+# time, in another folder, time zone and umask, made the same release byte
+# for byte; and each release holds the archive, the package, the bill of
+# materials, the symbols and their sums, which check. Skipped (77) when
+# make-releases.sh made no clean clone (QOR_RELEASES=once).
 set -euo pipefail
 
 work=$(cd "$1" && pwd)
-first="$work/a/dist"
-second="$work/elsewhere/deeper/b/dist"
-source "$work/a/build/mingw-x86/release.env"
+source "$work/releases.env"
+if [ -z "$QOR_RELEASE_SECOND" ]; then
+  echo "QOR_RELEASES=once: no clean clone was built to compare with; run the release tests without it"
+  exit 77
+fi
+first="$work/dist"
+second="$QOR_RELEASE_SECOND/dist"
+source "$QOR_RELEASE_TREE/build/mingw-x86/release.env"
 failures=0
 
 fail() {
@@ -35,7 +41,7 @@ summed=$(sed -n 's/^[0-9a-f]\{64\}  //p' "$first/SHA256SUMS")
 # cause can be found.
 for name in "${released[@]}" SHA256SUMS; do
   if ! cmp -s "$first/$name" "$second/$name"; then
-    fail "$name differs between the two clones: $(cmp "$first/$name" "$second/$name" 2>&1 | head -n 1)"
+    fail "$name differs between the work tree's build and the clean clone: $(cmp "$first/$name" "$second/$name" 2>&1 | head -n 1)"
     if [ "$name" = "$QOR_PACKAGE_FILE_NAME.zip" ] || [ "$name" = "$QOR_SYMBOLS_FILE_NAME" ]; then
       diff <(unzip -Zl "$first/$name" | sed 1,2d) <(unzip -Zl "$second/$name" | sed 1,2d) || true
     elif [ "$name" = "$QOR_SBOM_FILE_NAME" ]; then
@@ -44,5 +50,11 @@ for name in "${released[@]}" SHA256SUMS; do
   fi
 done
 
+# A work tree that differs from its commit was built with its changes, the
+# clone without them: then the difference may be those changes alone.
+if [ "$failures" -ne 0 ] && [ -n "$(git -C "$QOR_RELEASE_TREE" status --porcelain)" ]; then
+  echo "NOTE: the work tree has changes that commit $(git -C "$QOR_RELEASE_TREE" rev-parse --short=12 HEAD) does not" \
+    "(git status); its build holds them and the clean clone does not, which may be all that differs: commit and run again"
+fi
 [ "$failures" -eq 0 ] || exit 1
-echo "two clones of one commit made the same dist/: $(tr '\n' ' ' <"$first/SHA256SUMS")"
+echo "the work tree's build and a clean clone of one commit made the same dist/: $(tr '\n' ' ' <"$first/SHA256SUMS")"

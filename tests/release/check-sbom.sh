@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # check-sbom.sh <work folder of make-releases.sh> <folder to keep the schemas in>
-# The bill of materials of each release (signed, unsigned, older version)
-# checked by check-sbom.py against the published CycloneDX 1.5 schema and
+# The bill of materials of each release (signed, unsigned, and the older
+# version unless QOR_RELEASES=once made none) checked by check-sbom.py against the published CycloneDX 1.5 schema and
 # against the release itself; releases of different versions, and the signed
 # and the unsigned release of one commit, have different serial numbers. The
 # schemas come from the npm package pinned in sbom-schema/package-lock.json,
@@ -9,6 +9,7 @@
 set -euo pipefail
 
 work=$(cd "$1" && pwd)
+source "$work/releases.env"
 schemas=$2
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/../../scripts/lib/common.sh"
@@ -24,27 +25,33 @@ if ! cmp -s "$here/sbom-schema/package-lock.json" "$schemas/package-lock.json" |
 fi
 
 failures=0
+# check <work tree> <commit released> <release> <signed>
 check() {
-  local clone=$1 dist=$2 signed=$3
-  source "$clone/build/mingw-x86/release.env"
+  local tree=$1 commit=$2 dist=$3 signed=$4
+  source "$tree/build/mingw-x86/release.env"
   /usr/bin/python3 "$here/check-sbom.py" "$schema_folder" "$dist" "$QOR_VERSION" \
-    "$(git -C "$clone" log -1 --format=%ct)" "$signed" || failures=$((failures + 1))
+    "$(git -C "$tree" log -1 --format=%ct "$commit")" "$signed" || failures=$((failures + 1))
 }
-check "$work/a" "$work/a/dist" yes
-check "$work/a" "$work/unsigned-dist" no
-check "$work/older" "$work/older/dist" yes
+check "$QOR_RELEASE_TREE" "$QOR_RELEASE_COMMIT" "$work/dist" yes
+check "$QOR_RELEASE_TREE" "$QOR_RELEASE_COMMIT" "$work/unsigned-dist" no
+[ -z "$QOR_RELEASE_OLDER" ] || check "$QOR_RELEASE_OLDER" HEAD "$work/older-dist" yes
 
 serial() {
   /usr/bin/python3 -c 'import json, sys; print(json.load(open(sys.argv[1]))["serialNumber"])' "$1"/*.cdx.json
 }
-if [ "$(serial "$work/a/dist")" = "$(serial "$work/older/dist")" ]; then
+if [ -n "$QOR_RELEASE_OLDER" ] && [ "$(serial "$work/dist")" = "$(serial "$work/older-dist")" ]; then
   echo "FAIL: two versions' bills of materials have one serial number"
   failures=$((failures + 1))
 fi
-if [ "$(serial "$work/a/dist")" = "$(serial "$work/unsigned-dist")" ]; then
+if [ "$(serial "$work/dist")" = "$(serial "$work/unsigned-dist")" ]; then
   echo "FAIL: the signed and the unsigned release's bills of materials have one serial number"
   failures=$((failures + 1))
 fi
 
 [ "$failures" -eq 0 ] || exit 1
-echo "the bills of materials of the signed, the unsigned and the older release are valid and match them"
+if [ -n "$QOR_RELEASE_OLDER" ]; then
+  echo "the bills of materials of the signed, the unsigned and the older release are valid and match them"
+else
+  echo "the bills of materials of the signed and the unsigned release are valid and match them" \
+    "(QOR_RELEASES=once made no older release)"
+fi

@@ -8,9 +8,10 @@
 set -euo pipefail
 
 work=$(cd "$1" && pwd)
-clone="$work/a"
+source "$work/releases.env"
+tree=$QOR_RELEASE_TREE
 certificate="$work/key/cert.pem"
-source "$clone/build/mingw-x86/release.env"
+source "$tree/build/mingw-x86/release.env"
 programs=(qorcheck.exe qorgroups.exe qorlog.exe qormodule.exe qorprobe.exe)
 failures=0
 
@@ -22,10 +23,10 @@ fail() {
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 mkdir "$scratch/signed" "$scratch/unsigned"
-(cd "$scratch/signed" && unzip -q "$clone/dist/$QOR_PACKAGE_FILE_NAME.zip")
+(cd "$scratch/signed" && unzip -q "$work/dist/$QOR_PACKAGE_FILE_NAME.zip")
 (cd "$scratch/unsigned" && unzip -q "$work/unsigned-dist/$QOR_PACKAGE_FILE_NAME.zip")
 
-commit_time=$(git -C "$clone" log -1 --format=%ct)
+commit_time=$(git -C "$tree" log -1 --format=%ct "$QOR_RELEASE_COMMIT")
 signing_time="Signing time: $(LC_ALL=C TZ=UTC date -d "@$commit_time" '+%b %e %H:%M:%S %Y GMT')"
 
 # flip_byte <file> <offset>: turns one byte into its complement.
@@ -72,10 +73,10 @@ for program in "${programs[@]}"; do
   check_signed "$scratch/signed/$program" "$(code_offset "$scratch/signed/$program")"
   rm -f "$scratch/bare.exe"
   osslsigncode remove-signature -in "$scratch/signed/$program" -out "$scratch/bare.exe" >/dev/null 2>&1 || true
-  cmp -s "$scratch/bare.exe" "$clone/build/mingw-x86/bin/$program" ||
+  cmp -s "$scratch/bare.exe" "$tree/build/mingw-x86/bin/$program" ||
     fail "$program without its signature is not the program as built"
 done
-check_signed "$clone/dist/$QOR_PACKAGE_FILE_NAME.msi" "$(cabinet_offset "$clone/dist/$QOR_PACKAGE_FILE_NAME.msi")"
+check_signed "$work/dist/$QOR_PACKAGE_FILE_NAME.msi" "$(cabinet_offset "$work/dist/$QOR_PACKAGE_FILE_NAME.msi")"
 
 for file in "${programs[@]/#/$scratch/unsigned/}" "$work/unsigned-dist/$QOR_PACKAGE_FILE_NAME.msi"; do
   if osslsigncode extract-signature -in "$file" -out "$scratch/signature" >/dev/null 2>&1; then
@@ -83,8 +84,19 @@ for file in "${programs[@]/#/$scratch/unsigned/}" "$work/unsigned-dist/$QOR_PACK
   fi
   rm -f "$scratch/signature"
 done
-! grep -q '^Warning' "$work/unsigned.out" || fail "a clean clone was taken for a changed work tree"
-said=$(grep -c 'unsigned' "$work/unsigned.out" || true)
+# The warning about a work tree that differs from its commit comes exactly
+# when it does: the work tree's may, the clean clone's never.
+if [ -n "$(git -C "$tree" status --porcelain)" ]; then
+  grep -q '^Warning: the work tree has changes' "$work/unsigned.out" ||
+    fail "the work tree differs from its commit, and the release did not warn"
+else
+  ! grep -q '^Warning' "$work/unsigned.out" || fail "a work tree as committed was taken for a changed one"
+fi
+if [ -n "$QOR_RELEASE_SECOND" ]; then
+  ! grep -q '^Warning' "$work/second.out" || fail "a clean clone was taken for a changed work tree"
+fi
+# The closing line names the folder written, which may say "unsigned" too.
+said=$(grep -v '^Release .* in .*/:$' "$work/unsigned.out" | grep -c 'unsigned' || true)
 [ "$said" -eq 1 ] && grep -qx 'The release is unsigned: set QOR_SIGN_PKCS12 and QOR_SIGN_PASSWORD to sign it.' "$work/unsigned.out" ||
   fail "the unsigned run did not say so in one line:"$'\n'"$(cat "$work/unsigned.out")"
 
@@ -105,13 +117,13 @@ for refusal in "${refusals[@]}"; do
   [ -z "$password" ] || settings+=("QOR_SIGN_PASSWORD=$password")
   expected="release: $message"
   status=0
-  output=$(cd "$clone" && env -u QOR_SIGN_PKCS12 -u QOR_SIGN_PASSWORD "${settings[@]}" scripts/release 2>&1) ||
+  output=$(cd "$tree" && env -u QOR_SIGN_PKCS12 -u QOR_SIGN_PASSWORD "${settings[@]}" scripts/release --dist "$work/dist" 2>&1) ||
     status=$?
   if [ "$status" -eq 0 ] || [ "$output" != "$expected" ]; then
     fail "with ${settings[*]} alone the release ended with $status and said:"$'\n'"$output"$'\n'"expected: $expected"
   fi
 done
-(cd "$clone/dist" && sha256sum --quiet -c SHA256SUMS) || fail "a refused release changed dist/"
+(cd "$work/dist" && sha256sum --quiet -c SHA256SUMS) || fail "a refused release changed dist/"
 
 [ "$failures" -eq 0 ] || exit 1
 echo "signatures of ${programs[*]} and $QOR_PACKAGE_FILE_NAME.msi verify and break on a changed byte"

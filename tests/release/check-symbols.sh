@@ -7,7 +7,8 @@
 set -euo pipefail
 
 work=$(cd "$1" && pwd)
-source "$work/a/build/mingw-x86/release.env"
+source "$work/releases.env"
+source "$QOR_RELEASE_TREE/build/mingw-x86/release.env"
 programs=(qorcheck qorgroups qorlog qormodule qorprobe)
 failures=0
 
@@ -35,7 +36,7 @@ pdb_identity() {
     awk '/^ *GUID:/ {guid = $2} /^ *Age:/ {age = $2} END {print guid, age}'
 }
 
-for dist in "$work/a/dist" "$work/unsigned-dist"; do
+for dist in "$work/dist" "$work/unsigned-dist"; do
   release="$scratch/$(basename "$dist")"
   mkdir -p "$release/programs" "$release/symbols"
   (cd "$release/programs" && unzip -q "$dist/$QOR_PACKAGE_FILE_NAME.zip")
@@ -57,8 +58,8 @@ for dist in "$work/a/dist" "$work/unsigned-dist"; do
     if [ -z "$guid" ] || [ "$guid" != "$pdb_guid" ] || [ "$age" != "$pdb_age" ]; then
       fail "$dist: $program.exe asks for PDB $guid age $age; $program.pdb is $pdb_guid age $pdb_age"
     fi
-    if grep -qaF "$work" "$pdb"; then
-      fail "$dist: $program.pdb names the folder it was built in ($work)"
+    if grep -qaF "$QOR_RELEASE_TREE" "$pdb"; then
+      fail "$dist: $program.pdb names the folder it was built in ($QOR_RELEASE_TREE)"
     fi
   done
 done

@@ -1,24 +1,54 @@
 #!/usr/bin/env bash
-# make-releases.sh <work folder> <repository>
+# make-releases.sh <work folder> <work tree>
 #
-# Makes the releases that the other release tests examine, each with
-# scripts/release in a clean clone of the repository's HEAD:
+# Makes the releases that the other release tests examine, with
+# scripts/release. The work tree's own 32-bit build (build/mingw-x86, built
+# first where it is not up to date) is packaged as it stands:
 #   <work>/key/                throwaway signing certificate, key and password
-#   <work>/a/                  clone built now; dist/ signed
-#   <work>/unsigned-dist/      the same clone's release without a key, and
+#   <work>/dist/               its release, signed
+#   <work>/unsigned-dist/      its release without a key, and
 #   <work>/unsigned.out        what that run printed
-#   <work>/elsewhere/deeper/b/ clone built two days later by its clock, in a
-#                              far time zone and under umask 077; dist/ signed
-#   <work>/older/              clone set to version 0.0.1; dist/ signed
+# Unless QOR_RELEASES=once, one clean build more, which the everyday runs
+# leave out:
+#   <work>/elsewhere/deeper/b/ clean clone of the work tree's HEAD, built two
+#                              days later by its clock, in a far time zone
+#                              and under umask 077; dist/ signed, and
+#   <work>/second.out          what that run printed
+#   <work>/older-dist/         the same clone set to version 0.0.1 afterwards
+#                              and built again from there; signed
+# <work>/releases.env tells the checks where each lies, and which commit the
+# work tree had.
 set -euo pipefail
 
 work=$1
-repository=$2
+tree=$(cd "$2" && pwd)
+mode=${QOR_RELEASES:-full}
+case $mode in
+  once | full) ;;
+  *)
+    echo "QOR_RELEASES is once or full (the default), not $mode" >&2
+    exit 1
+    ;;
+esac
 
 rm -rf "$work"
 mkdir -p "$work/key"
-commit=$(git -C "$repository" rev-parse HEAD)
-commit_time=$(git -C "$repository" log -1 --format=%ct "$commit")
+work=$(cd "$work" && pwd)
+commit=$(git -C "$tree" rev-parse HEAD)
+commit_time=$(git -C "$tree" log -1 --format=%ct "$commit")
+
+second=""
+older=""
+if [ "$mode" = full ]; then
+  second="$work/elsewhere/deeper/b"
+  older="$second"
+fi
+{
+  printf 'QOR_RELEASE_TREE=%q\n' "$tree"
+  printf 'QOR_RELEASE_COMMIT=%q\n' "$commit"
+  printf 'QOR_RELEASE_SECOND=%q\n' "$second"
+  printf 'QOR_RELEASE_OLDER=%q\n' "$older"
+} >"$work/releases.env"
 
 # The certificate is valid from a day before the commit, since the signatures
 # carry the commit's time.
@@ -30,37 +60,45 @@ password="throwaway $$"
 printf '%s' "$password" >"$key/password"
 openssl pkcs12 -export -inkey "$key/key.pem" -in "$key/cert.pem" -out "$key/key.p12" -passout "pass:$password"
 
-clone() {
-  mkdir -p "$(dirname "$1")"
-  git clone -q --no-checkout "$repository" "$1"
-  git -C "$1" checkout -q --detach "$commit"
-}
-
 signed_release() {
-  QOR_SIGN_PKCS12="$key/key.p12" QOR_SIGN_PASSWORD="$password" "$@" scripts/release
+  QOR_SIGN_PKCS12="$key/key.p12" QOR_SIGN_PASSWORD="$password" "$@"
 }
 
-clone "$work/a"
+# run_logged <output file> <command...>: the command's output kept, and shown
+# when it fails.
+run_logged() {
+  local output=$1
+  shift
+  "$@" >"$output" 2>&1 || { cat "$output"; exit 1; }
+}
+
 (
-  cd "$work/a"
-  env -u QOR_SIGN_PKCS12 -u QOR_SIGN_PASSWORD scripts/release >"$work/unsigned.out" 2>&1 ||
-    { cat "$work/unsigned.out"; exit 1; }
-  mv dist "$work/unsigned-dist"
-  signed_release env
+  cd "$tree"
+  run_logged "$work/unsigned.out" env -u QOR_SIGN_PKCS12 -u QOR_SIGN_PASSWORD scripts/release --dist "$work/unsigned-dist"
+  signed_release scripts/release --dist "$work/dist"
 )
 
-clone "$work/elsewhere/deeper/b"
+[ "$mode" = full ] || exit 0
+
+# The clean clone, built elsewhere and at another time: check-reproducible.sh
+# holds its release to the one of the work tree's build.
+mkdir -p "$(dirname "$second")"
+git clone -q --no-checkout "$tree" "$second"
+git -C "$second" checkout -q --detach "$commit"
 (
-  cd "$work/elsewhere/deeper/b"
+  cd "$second"
   umask 077
-  signed_release faketime -f +2d env TZ=Pacific/Kiritimati
+  run_logged "$work/second.out" signed_release faketime -f +2d env TZ=Pacific/Kiritimati scripts/release
 )
 
-clone "$work/older"
+# An older version for the installer's upgrade test, from the same clone:
+# only what the version reaches is built again. Its clock stays two days
+# ahead, or make would take the build for newer than the changed version.
 (
-  cd "$work/older"
-  sed -i 's/^project(qor VERSION [0-9.]*/project(qor VERSION 0.0.1/' CMakeLists.txt
+  cd "$second"
+  umask 077
+  faketime -f +2d sed -i 's/^project(qor VERSION [0-9.]*/project(qor VERSION 0.0.1/' CMakeLists.txt
   grep -q '^project(qor VERSION 0.0.1 ' CMakeLists.txt
-  git -c user.name=test -c user.email=test@invalid commit -q -am "An older version for the upgrade test"
-  signed_release env
+  faketime -f +2d git -c user.name=test -c user.email=test@invalid commit -q -am "An older version for the upgrade test"
+  signed_release faketime -f +2d env TZ=Pacific/Kiritimati scripts/release --dist "$work/older-dist"
 )
