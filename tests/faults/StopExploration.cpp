@@ -4,6 +4,7 @@
 #include "Files.h"
 #include "LoopSampling.h"
 #include "RecordFormat.h"
+#include "SampleSettings.h"
 
 #include <algorithm>
 #include <sstream>
@@ -85,6 +86,15 @@ std::vector<bool> StopPoints(const std::vector<std::string>& order, size_t loopE
     return SampledCalls(order, loopEnds, loopStride);
 }
 
+std::vector<bool> SampledStopPoints(const std::vector<bool>& points, const std::vector<std::string>& sites,
+                                    const std::string& path) {
+    return SeededSample(sites, points, SampleStride(), SampleSeed(), path);
+}
+
+std::string SampleDescription() {
+    return "every " + std::to_string(SampleStride()) + ", seed " + std::to_string(SampleSeed());
+}
+
 std::string StateKey(const FolderState& state, unsigned long process) {
     // The bytes are hashed line by line: a log can hold a megabyte.
     std::string key = state.hasTemporary ? "temporary copy" : "no temporary copy";
@@ -106,19 +116,25 @@ std::string StateKey(const FolderState& state, unsigned long process) {
     return key;
 }
 
-std::vector<std::string> CallOrder(const std::string& report) {
-    std::vector<std::string> order;
-    size_t start = report.find("\norder");
-    if (start == std::string::npos) return order;
-    // The order is one line; the report's lines after it (the call sites) are
-    // not calls.
-    size_t end = report.find('\n', start + 1);
-    size_t length = end == std::string::npos ? std::string::npos : end - start - 7;
-    std::istringstream functions(report.substr(start + 7, length));
-    std::string function;
-    while (functions >> function) order.push_back(function);
-    return order;
+namespace {
+
+// The words of the report's line that starts with `name`.
+std::vector<std::string> ReportLine(const std::string& report, const std::string& name) {
+    std::vector<std::string> words;
+    size_t start = report.find("\n" + name + ' ');
+    if (start == std::string::npos) return words;
+    start += name.size() + 2;
+    size_t end = report.find('\n', start);
+    std::istringstream line(report.substr(start, end == std::string::npos ? std::string::npos : end - start));
+    for (std::string word; line >> word;) words.push_back(word);
+    return words;
 }
+
+}  // namespace
+
+std::vector<std::string> CallOrder(const std::string& report) { return ReportLine(report, "order"); }
+
+std::vector<std::string> CallSites(const std::string& report) { return ReportLine(report, "sites"); }
 
 void BrokenRules::Add(const std::string& where, const std::vector<std::string>& rules) {
     constexpr size_t kShown = 20;
@@ -208,6 +224,8 @@ void StopExplorationTest::RecordRun(RecordedRun* run) const {
     run->processId = recorded.processId;
     run->order = CallOrder(recorded.report);
     ASSERT_FALSE(run->order.empty()) << recorded.report;
+    run->sites = CallSites(recorded.report);
+    ASSERT_EQ(run->sites.size(), run->order.size()) << "the report gives no call site for some calls";
     run->operations = ParseFileOperations(ReadFileBytes(operationsPath));
     ASSERT_FALSE(run->operations.empty());
 }
