@@ -300,9 +300,8 @@ TEST_P(FaultSweepTest, EveryFailedCallKeepsTheRules) {
     // every call CallsToFail marks.
     const size_t stride = SampleStride();
     const unsigned long long seed = SampleSeed();
-    const std::vector<bool> toFail = SeededSample(counted.sites, failed, stride, seed, GetParam().name);
-    const std::vector<bool> toShorten =
-        SeededSample(transferSites, shortened, stride, seed, std::string(GetParam().name) + " short");
+    const std::vector<bool> toFail = SeededSample(failed, stride, seed, GetParam().name);
+    const std::vector<bool> toShorten = SeededSample(shortened, stride, seed, std::string(GetParam().name) + " short");
     for (size_t call = 0; call < toFail.size(); ++call) {
         if (toFail[call]) plans.push_back("fail:" + std::to_string(call + 1));
     }

@@ -44,8 +44,7 @@ TEST_P(KillExplorationTest, WhatAKillLeavesTheNextCommandGoesOnFrom) {
 
     // As the 32-bit sweep samples the copy loop; the everyday tier samples
     // further.
-    const std::vector<bool> points =
-        SampledStopPoints(StopPoints(order, 16, 64), recorded.sites, GetParam().name);
+    const std::vector<bool> points = SampledStopPoints(StopPoints(order, 16, 64), GetParam().name);
     BrokenRules broken;
     size_t killPoints = 0;
     size_t freshRuns = 0;

@@ -47,27 +47,14 @@ unsigned long long SeedFor(unsigned long long seed, const std::string& what) {
     return Mix(Mix(seed) ^ std::hash<std::string>{}(what));
 }
 
-std::vector<bool> SeededSample(const std::vector<std::string>& keys, const std::vector<bool>& taken, size_t stride,
-                               unsigned long long seed, const std::string& path) {
+std::vector<bool> SeededSample(const std::vector<bool>& taken, size_t stride, unsigned long long seed,
+                               const std::string& path) {
     if (stride <= 1) return taken;
-    const size_t offset = SeedFor(seed, path) % stride;
+    const size_t offset = (seed % stride + SeedFor(0, path) % stride) % stride;
     std::vector<bool> sampled(taken.size(), false);
-    // The marked calls of each key the stride missed, by their index.
-    std::map<std::string, std::vector<size_t>> missed;
-    std::map<std::string, bool> met;
     size_t place = 0;
     for (size_t call = 0; call < taken.size(); ++call) {
-        if (!taken[call]) continue;
-        if (place++ % stride == offset) {
-            sampled[call] = true;
-            met[keys[call]] = true;
-        } else {
-            missed[keys[call]].push_back(call);
-        }
-    }
-    for (const auto& [key, calls] : missed) {
-        if (met[key]) continue;
-        sampled[calls[SeedFor(seed, path + ' ' + key) % calls.size()]] = true;
+        if (taken[call]) sampled[call] = place++ % stride == offset;
     }
     return sampled;
 }

@@ -4,10 +4,9 @@
 // loop; every other call they take whole.
 //
 // The everyday tier samples further (SeededSample): of those calls every
-// stride-th, from an offset drawn from the run's seed, and one call of each
-// call site the stride missed. Every call site is met in every run; each
-// call in one run of `stride` on average, whichever the seeds; the full tier
-// (stride 1) meets them all.
+// stride-th, from an offset that the run's seed moves by one from one seed to
+// the next; scripts/test counts the seed up by one from run to run, so any
+// `stride` runs in a row take every call, every call site with them.
 #pragma once
 
 #include <cstddef>
@@ -30,10 +29,10 @@ size_t LoopKeys(const std::vector<std::string>& keys);
 // and seeds that differ by one give unrelated ones.
 unsigned long long SeedFor(unsigned long long seed, const std::string& what);
 
-// Which of the calls that `taken` marks a run sampled by `stride` takes,
-// given the key of each call: those whose place among the marked calls falls
-// on every `stride`-th from an offset drawn from `seed` and `path`, and, for
-// each key none of whose marked calls fell there, one of them drawn from
-// `seed`. Stride 1 takes every marked call.
-std::vector<bool> SeededSample(const std::vector<std::string>& keys, const std::vector<bool>& taken, size_t stride,
-                               unsigned long long seed, const std::string& path);
+// Which of the calls that `taken` marks a run sampled by `stride` takes: the
+// marked calls whose place among them is `offset` modulo `stride`, where
+// the offset is the seed plus a number drawn from `path` (so each path
+// starts elsewhere). Seeds N to N + stride - 1 take each marked call once;
+// stride 1 takes every marked call.
+std::vector<bool> SeededSample(const std::vector<bool>& taken, size_t stride, unsigned long long seed,
+                               const std::string& path);

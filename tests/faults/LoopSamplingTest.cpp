@@ -1,6 +1,6 @@
 // Which calls the sweep and the explorations take: a loop's ends and every
 // stride-th of it (the full tier), and the everyday tier's seeded sample of
-// those, which meets every call site in every run.
+// those, which takes each of them once in any stride of seeds in a row.
 #include "LoopSampling.h"
 
 #include <gtest/gtest.h>
@@ -51,47 +51,42 @@ TEST(LoopSamplingTest, TakesEveryCallOutsideALoopAndTheEndsAndStridesOfIt) {
 }
 
 TEST(LoopSamplingTest, StrideOneTakesEveryMarkedCall) {
-    const std::vector<std::string> sites = RotationSites();
-    const std::vector<bool> marked = SampledCalls(sites, 16, 64);
-    EXPECT_EQ(SeededSample(sites, marked, 1, 12345, "path"), marked);
+    const std::vector<bool> marked = SampledCalls(RotationSites(), 16, 64);
+    EXPECT_EQ(SeededSample(marked, 1, 12345, "path"), marked);
 }
 
-TEST(LoopSamplingTest, ASampleMeetsEveryCallSiteAndOnlyMarkedCalls) {
-    const std::vector<std::string> sites = RotationSites();
-    const std::vector<bool> marked = SampledCalls(sites, 16, 64);
-    for (size_t stride : {2u, 7u, 8u, 64u, 5000u}) {
-        for (unsigned long long seed = 0; seed < 50; ++seed) {
-            const std::vector<bool> sample = SeededSample(sites, marked, stride, seed, "path");
-            std::set<std::string> met;
-            for (size_t call = 0; call < sample.size(); ++call) {
-                if (!sample[call]) continue;
-                EXPECT_TRUE(marked[call]) << "call " << call << ", stride " << stride << ", seed " << seed;
-                met.insert(sites[call]);
+TEST(LoopSamplingTest, StrideSeedsInARowTakeEachMarkedCallOnce) {
+    const std::vector<bool> marked = SampledCalls(RotationSites(), 16, 64);
+    for (size_t stride : {2u, 7u, 8u, 64u}) {
+        for (unsigned long long first : {0ull, 41ull, 4294967290ull}) {
+            for (const char* path : {"path", "another path"}) {
+                std::vector<int> takenTimes(marked.size(), 0);
+                for (unsigned long long seed = first; seed < first + stride; ++seed) {
+                    const std::vector<bool> sample = SeededSample(marked, stride, seed, path);
+                    // A stride's share of the marked calls, give or take one.
+                    EXPECT_LE(Taken(sample), Taken(marked) / stride + 1);
+                    EXPECT_GE(Taken(sample), Taken(marked) / stride);
+                    for (size_t call = 0; call < sample.size(); ++call) takenTimes[call] += sample[call] ? 1 : 0;
+                }
+                for (size_t call = 0; call < marked.size(); ++call) {
+                    EXPECT_EQ(takenTimes[call], marked[call] ? 1 : 0)
+                        << "call " << call << ", stride " << stride << ", seeds from " << first << ", " << path;
+                }
             }
-            EXPECT_EQ(met.size(), 8u) << "stride " << stride << ", seed " << seed;
-            // The stride's share and at most one more call per site.
-            EXPECT_LE(Taken(sample), Taken(marked) / stride + 1 + 8) << "stride " << stride << ", seed " << seed;
         }
     }
 }
 
-TEST(LoopSamplingTest, TheSameSeedTakesTheSameCallsAndOtherSeedsOthers) {
-    const std::vector<std::string> sites = RotationSites();
-    const std::vector<bool> marked = SampledCalls(sites, 16, 64);
-    const std::vector<bool> first = SeededSample(sites, marked, 8, 7, "path");
-    EXPECT_EQ(SeededSample(sites, marked, 8, 7, "path"), first);
-    // Over a few seeds every marked call is taken at least once: the offset
-    // moves with the seed, and with the path.
-    std::vector<bool> anyRun(marked.size(), false);
+TEST(LoopSamplingTest, TheSameSeedTakesTheSameCallsAndEachPathStartsElsewhere) {
+    const std::vector<bool> marked = SampledCalls(RotationSites(), 16, 64);
+    const std::vector<bool> first = SeededSample(marked, 8, 7, "path");
+    EXPECT_EQ(SeededSample(marked, 8, 7, "path"), first);
+    EXPECT_NE(SeededSample(marked, 8, 8, "path"), first);
     std::set<std::vector<bool>> samples;
-    for (unsigned long long seed = 0; seed < 200; ++seed) {
-        const std::vector<bool> sample = SeededSample(sites, marked, 8, seed, "path");
-        samples.insert(sample);
-        for (size_t call = 0; call < sample.size(); ++call) anyRun[call] = anyRun[call] || sample[call];
+    for (const char* path : {"QorGroupsQuery", "QorProbeOneAddress", "QorModulePath", "RotatesTheLog"}) {
+        samples.insert(SeededSample(marked, 8, 7, path));
     }
-    EXPECT_EQ(anyRun, marked);
-    EXPECT_GE(samples.size(), 8u);
-    EXPECT_NE(SeededSample(sites, marked, 8, 7, "another path"), first);
+    EXPECT_GE(samples.size(), 2u);
 }
 
 TEST(LoopSamplingTest, SeedsThatDifferByOneDrawUnrelatedNumbers) {

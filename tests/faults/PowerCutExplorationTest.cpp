@@ -66,7 +66,7 @@ TEST_P(PowerCutExplorationTest, WhatACutLeavesTheNextCommandMends) {
     }
     // The everyday tier samples further; the cut before the first call is
     // always built.
-    points = SampledStopPoints(points, recorded.sites, GetParam().name);
+    points = SampledStopPoints(points, GetParam().name);
     std::vector<long> cuts{0};
     for (size_t call = 0; call < points.size(); ++call) {
         if (points[call]) cuts.push_back(static_cast<long>(call + 1));

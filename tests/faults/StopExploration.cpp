@@ -86,9 +86,8 @@ std::vector<bool> StopPoints(const std::vector<std::string>& order, size_t loopE
     return SampledCalls(order, loopEnds, loopStride);
 }
 
-std::vector<bool> SampledStopPoints(const std::vector<bool>& points, const std::vector<std::string>& sites,
-                                    const std::string& path) {
-    return SeededSample(sites, points, SampleStride(), SampleSeed(), path);
+std::vector<bool> SampledStopPoints(const std::vector<bool>& points, const std::string& path) {
+    return SeededSample(points, SampleStride(), SampleSeed(), path);
 }
 
 std::string SampleDescription() {
@@ -116,25 +115,19 @@ std::string StateKey(const FolderState& state, unsigned long process) {
     return key;
 }
 
-namespace {
-
-// The words of the report's line that starts with `name`.
-std::vector<std::string> ReportLine(const std::string& report, const std::string& name) {
-    std::vector<std::string> words;
-    size_t start = report.find("\n" + name + ' ');
-    if (start == std::string::npos) return words;
-    start += name.size() + 2;
-    size_t end = report.find('\n', start);
-    std::istringstream line(report.substr(start, end == std::string::npos ? std::string::npos : end - start));
-    for (std::string word; line >> word;) words.push_back(word);
-    return words;
+std::vector<std::string> CallOrder(const std::string& report) {
+    std::vector<std::string> order;
+    size_t start = report.find("\norder");
+    if (start == std::string::npos) return order;
+    // The order is one line; the report's lines after it (the call sites) are
+    // not calls.
+    size_t end = report.find('\n', start + 1);
+    size_t length = end == std::string::npos ? std::string::npos : end - start - 7;
+    std::istringstream functions(report.substr(start + 7, length));
+    std::string function;
+    while (functions >> function) order.push_back(function);
+    return order;
 }
-
-}  // namespace
-
-std::vector<std::string> CallOrder(const std::string& report) { return ReportLine(report, "order"); }
-
-std::vector<std::string> CallSites(const std::string& report) { return ReportLine(report, "sites"); }
 
 void BrokenRules::Add(const std::string& where, const std::vector<std::string>& rules) {
     constexpr size_t kShown = 20;
@@ -224,8 +217,6 @@ void StopExplorationTest::RecordRun(RecordedRun* run) const {
     run->processId = recorded.processId;
     run->order = CallOrder(recorded.report);
     ASSERT_FALSE(run->order.empty()) << recorded.report;
-    run->sites = CallSites(recorded.report);
-    ASSERT_EQ(run->sites.size(), run->order.size()) << "the report gives no call site for some calls";
     run->operations = ParseFileOperations(ReadFileBytes(operationsPath));
     ASSERT_FALSE(run->operations.empty());
 }

@@ -41,10 +41,8 @@ std::vector<std::string> RecordBodiesOf(const std::string& bytes, unsigned long 
 std::vector<bool> StopPoints(const std::vector<std::string>& order, size_t loopEnds, size_t loopStride);
 
 // Of the stop points, the ones this run stops at: all of them in the full
-// tier, the everyday tier's sample otherwise (SampleSettings.h), one of each
-// call site at least, given the site of each call.
-std::vector<bool> SampledStopPoints(const std::vector<bool>& points, const std::vector<std::string>& sites,
-                                    const std::string& path);
+// tier, the everyday tier's sample otherwise (SampleSettings.h).
+std::vector<bool> SampledStopPoints(const std::vector<bool>& points, const std::string& path);
 
 // What a path's stops print of the sample they took.
 std::string SampleDescription();
@@ -64,10 +62,8 @@ struct FolderState {
 // read: a rotation makes it anew). Two states with one key behave alike.
 std::string StateKey(const FolderState& state, unsigned long process);
 
-// The calls of a run in the order they came, from the hooks' report, and
-// where each came from.
+// The calls of a run in the order they came, from the hooks' report.
 std::vector<std::string> CallOrder(const std::string& report);
-std::vector<std::string> CallSites(const std::string& report);
 
 // Collects the broken rules of a path's stops, reporting the first ones in
 // full and counting the rest.
@@ -113,7 +109,6 @@ protected:
     struct RecordedRun {
         unsigned long processId = 0;
         std::vector<std::string> order;
-        std::vector<std::string> sites;
         std::vector<FileOperation> operations;
     };
     void RecordRun(RecordedRun* run) const;
