@@ -33,6 +33,18 @@ qor_lane_test_names() {
   ctest --test-dir "$build" -N "$@" | sed -n 's/^ *Test *#[0-9]*: //p'
 }
 
+# qor_lane_setup_tests BUILD: the tests of a build that set a fixture up for
+# others, one a line. The lanes run them first, one after the other, and
+# leave them out when a test that needs them runs: two lanes making one
+# fixture at once would write the same files, under a test that reads them.
+qor_lane_setup_tests() {
+  ctest --test-dir "$1" -N --show-only=json-v1 | python3 -c '
+import json, sys
+for test in json.load(sys.stdin)["tests"]:
+    if any(p["name"] == "FIXTURES_SETUP" for p in test.get("properties", [])):
+        print(test["name"])'
+}
+
 # qor_slowest_first TIMES NAME...: the names, those with a time in the file
 # TIMES (lines "seconds name", from an earlier run) slowest first, the others
 # before them in the order given.
@@ -46,6 +58,25 @@ qor_slowest_first() {
   done | sort -s -k1,1nr | cut -d' ' -f2
 }
 
+# qor_lane_run_test FOLDER BUILD LANE NAME: runs one test without the fixtures
+# it needs (run before), its output in FOLDER/NAME.log. A test that fails
+# with a lost start in its output runs once more (counted in
+# FOLDER/retries); any other failure stands.
+qor_lane_run_test() {
+  local folder=$1 build=$2 lane=$3 name=$4 pattern started status
+  pattern="^$(printf '%s' "$name" | sed 's/[][\.*^$+?(){}|]/\\&/g')\$"
+  started=$SECONDS
+  ctest --test-dir "$build" -R "$pattern" -FS '.*' --output-on-failure >"$folder/$name.log" 2>&1
+  status=$?
+  if [ "$status" -ne 0 ] && grep -qF "$QOR_LOST_START" "$folder/$name.log"; then
+    mv "$folder/$name.log" "$folder/$name.lost-start.log"
+    echo "$name" >>"$folder/retries"
+    ctest --test-dir "$build" -R "$pattern" -FS '.*' --output-on-failure >"$folder/$name.log" 2>&1
+    status=$?
+  fi
+  echo "$((SECONDS - started)) $name $status $lane" >>"$folder/results"
+}
+
 # Takes the next test of the queue in FOLDER; fails when none is left.
 qor_next_test() {
   flock "$1/queue" bash -c '
@@ -57,26 +88,14 @@ qor_next_test() {
 }
 
 # qor_lane FOLDER BUILD LANE: runs tests of the queue until none is left.
-# A test that fails with a lost start in its output runs once more (counted
-# in FOLDER/retries); any other failure stands.
 qor_lane() {
-  local folder=$1 build=$2 lane=$3 name pattern started status
+  local folder=$1 build=$2 lane=$3 name
   export WINEPREFIX WINEDEBUG=$QOR_WINEDEBUG_LOST_START
   WINEPREFIX=$(qor_lane_prefix "$lane")
   trap 'exit 130' INT TERM
   qor_start_wine >/dev/null
   while name=$(qor_next_test "$folder"); do
-    pattern="^$(printf '%s' "$name" | sed 's/[][\.*^$+?(){}|]/\\&/g')\$"
-    started=$SECONDS
-    ctest --test-dir "$build" -R "$pattern" --output-on-failure >"$folder/$name.log" 2>&1
-    status=$?
-    if [ "$status" -ne 0 ] && grep -qF "$QOR_LOST_START" "$folder/$name.log"; then
-      mv "$folder/$name.log" "$folder/$name.lost-start.log"
-      echo "$name" >>"$folder/retries"
-      ctest --test-dir "$build" -R "$pattern" --output-on-failure >"$folder/$name.log" 2>&1
-      status=$?
-    fi
-    echo "$((SECONDS - started)) $name $status lane$lane" >>"$folder/results"
+    qor_lane_run_test "$folder" "$build" "lane$lane" "$name"
   done
 }
 
@@ -90,9 +109,19 @@ qor_run_lanes() {
   shift 3
   rm -rf "$folder"
   mkdir -p "$folder"
-  qor_slowest_first "$build/lane-seconds" "$@" >"$folder/queue"
-  echo 0 >"$folder/taken"
   : >"$folder/results"
+  local name setups names
+  setups=$(qor_lane_setup_tests "$build")
+  for name in "$@"; do
+    if grep -qFx "$name" <<<"$setups"; then
+      qor_lane_run_test "$folder" "$build" "before the lanes" "$name"
+    else
+      echo "$name"
+    fi
+  done >"$folder/names"
+  mapfile -t names <"$folder/names"
+  qor_slowest_first "$build/lane-seconds" "${names[@]}" >"$folder/queue"
+  echo 0 >"$folder/taken"
   local lane ids=()
   for ((lane = 0; lane < lanes; lane++)); do
     qor_lane "$folder" "$build" "$lane" &
@@ -113,7 +142,7 @@ qor_run_lanes() {
     cat "$folder/$name.log"
   done
   echo "tests: $ran run in $lanes lanes, $(echo "$failed" | grep -c .) failed; the slowest:"
-  sort -k1,1nr "$folder/results" | head -8 | awk '{ printf "  %4ds %s (%s)\n", $1, $2, $4 }'
+  sort -k1,1nr "$folder/results" | head -8 | awk '{ seconds = $1; name = $2; $1 = $2 = $3 = ""; sub(/^ +/, ""); printf "  %4ds %s (%s)\n", seconds, name, $0 }'
   [ "$ran" -eq "$#" ] && [ -z "$failed" ]
 }
 
