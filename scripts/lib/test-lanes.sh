@@ -59,19 +59,19 @@ qor_slowest_first() {
 }
 
 # qor_lane_run_test FOLDER BUILD LANE NAME: runs one test without the fixtures
-# it needs (run before), its output in FOLDER/NAME.log. A test that fails
+# it needs (run before), its output, verbose, in FOLDER/NAME.log. A test that fails
 # with a lost start in its output runs once more (counted in
 # FOLDER/retries); any other failure stands.
 qor_lane_run_test() {
   local folder=$1 build=$2 lane=$3 name=$4 pattern started status
   pattern="^$(printf '%s' "$name" | sed 's/[][\.*^$+?(){}|]/\\&/g')\$"
   started=$SECONDS
-  ctest --test-dir "$build" -R "$pattern" -FS '.*' --output-on-failure >"$folder/$name.log" 2>&1
+  ctest --test-dir "$build" -R "$pattern" -FS '.*' --verbose >"$folder/$name.log" 2>&1
   status=$?
   if [ "$status" -ne 0 ] && grep -qF "$QOR_LOST_START" "$folder/$name.log"; then
     mv "$folder/$name.log" "$folder/$name.lost-start.log"
     echo "$name" >>"$folder/retries"
-    ctest --test-dir "$build" -R "$pattern" -FS '.*' --output-on-failure >"$folder/$name.log" 2>&1
+    ctest --test-dir "$build" -R "$pattern" -FS '.*' --verbose >"$folder/$name.log" 2>&1
     status=$?
   fi
   echo "$((SECONDS - started)) $name $status $lane" >>"$folder/results"
