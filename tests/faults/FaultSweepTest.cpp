@@ -21,6 +21,7 @@
 #include "LoopSampling.h"
 #include "RegistryEditor.h"
 #include "SampleInstallation.h"
+#include "SampleSettings.h"
 #include "StartingLogs.h"
 #include "SweepChecks.h"
 #include "Win32Owners.h"
@@ -105,19 +106,6 @@ constexpr size_t kLoopStride = 64;
 // are failed.
 std::vector<bool> CallsToFail(const std::vector<std::string>& sites) {
     return SampledCalls(sites, kLoopEnds, kLoopStride);
-}
-
-// QORTEST_SWEEP_STRIDE=N runs every Nth of the sweep's runs, each path from
-// another offset (the emulated 32-bit route sets 7: a start takes a second
-// there); unset, every run.
-size_t SweepStride() {
-    char value[16];
-    DWORD length = GetEnvironmentVariableA("QORTEST_SWEEP_STRIDE", value, sizeof value);
-    if (length > 0 && length < sizeof value) {
-        unsigned long stride = std::strtoul(value, nullptr, 10);
-        if (stride > 0) return stride;
-    }
-    return 1;
 }
 
 // Whether a stand-in java.exe runs in this prefix now.
@@ -308,15 +296,17 @@ TEST_P(FaultSweepTest, EveryFailedCallKeepsTheRules) {
     }
     const std::vector<bool> failed = CallsToFail(counted.sites);
     const std::vector<bool> shortened = CallsToFail(transferSites);
-    const size_t stride = SweepStride();
-    const size_t offset = std::hash<std::string>{}(GetParam().name) % stride;
-    for (size_t call = 0; call < failed.size(); ++call) {
-        if (failed[call] && call % stride == offset) plans.push_back("fail:" + std::to_string(call + 1));
+    // The everyday tier's sample (SampleSettings.h); the full tier takes
+    // every call CallsToFail marks.
+    const size_t stride = SampleStride();
+    const unsigned long long seed = SampleSeed();
+    const std::vector<bool> toFail = SeededSample(failed, stride, seed, GetParam().name);
+    const std::vector<bool> toShorten = SeededSample(shortened, stride, seed, std::string(GetParam().name) + " short");
+    for (size_t call = 0; call < toFail.size(); ++call) {
+        if (toFail[call]) plans.push_back("fail:" + std::to_string(call + 1));
     }
-    for (size_t transfer = 0; transfer < shortened.size(); ++transfer) {
-        if (shortened[transfer] && transfer % stride == offset) {
-            plans.push_back("short:" + std::to_string(transfer + 1));
-        }
+    for (size_t transfer = 0; transfer < toShorten.size(); ++transfer) {
+        if (toShorten[transfer]) plans.push_back("short:" + std::to_string(transfer + 1));
     }
 
     long faultsMet = 0;
@@ -338,9 +328,9 @@ TEST_P(FaultSweepTest, EveryFailedCallKeepsTheRules) {
 
     const std::set<std::string> sites(counted.sites.begin(), counted.sites.end());
     std::printf("[ sweep    ] %s: %zu functions from %zu call sites (%zu of them loops, sampled), %ld calls (%ld "
-                "transfers), %zu injected runs (every %zu), %ld faults met\n",
+                "transfers), %zu injected runs (every %zu, seed %llu), %ld faults met\n",
                 GetParam().name, counted.callsOf.size(), sites.size(), LoopKeys(counted.sites), counted.calls,
-                counted.transfers, plans.size(), stride, faultsMet);
+                counted.transfers, plans.size(), stride, seed, faultsMet);
     EXPECT_EQ(faultsMet, static_cast<long>(plans.size())) << "runs whose fault never came";
 }
 

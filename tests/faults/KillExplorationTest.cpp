@@ -42,8 +42,9 @@ TEST_P(KillExplorationTest, WhatAKillLeavesTheNextCommandGoesOnFrom) {
     }
     ASSERT_FALSE(recordWrites.empty());
 
-    // As the 32-bit sweep samples the copy loop.
-    const std::vector<bool> points = StopPoints(order, 16, 64);
+    // As the 32-bit sweep samples the copy loop; the everyday tier samples
+    // further.
+    const std::vector<bool> points = SampledStopPoints(StopPoints(order, 16, 64), GetParam().name);
     BrokenRules broken;
     size_t killPoints = 0;
     size_t freshRuns = 0;
@@ -83,8 +84,8 @@ TEST_P(KillExplorationTest, WhatAKillLeavesTheNextCommandGoesOnFrom) {
         }
     }
     std::printf("[ kill     ] %s: %zu calls, %zu kill points, %zu states the next command ran on, %zu with "
-                "duplicates\n",
-                GetParam().name, order.size(), killPoints, freshRuns, duplicates);
+                "duplicates (%s)\n",
+                GetParam().name, order.size(), killPoints, freshRuns, duplicates, SampleDescription().c_str());
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, KillExplorationTest, ::testing::ValuesIn(WritingPaths()),

@@ -60,10 +60,16 @@ TEST_P(PowerCutExplorationTest, WhatACutLeavesTheNextCommandMends) {
     // Each cut inside the copy loop leaves the same kinds of states (a
     // temporary copy part written, none of it flushed, the log and the
     // backup as before), and each costs hundreds of combinations of choices.
-    const std::vector<bool> points = StopPoints(order, kLoopEnds, kLoopStride);
+    std::vector<bool> points = StopPoints(order, kLoopEnds, kLoopStride);
+    for (size_t call = 0; call < points.size(); ++call) {
+        points[call] = points[call] && changingCalls.count(static_cast<long>(call + 1)) != 0;
+    }
+    // The everyday tier samples further; the cut before the first call is
+    // always built.
+    points = SampledStopPoints(points, GetParam().name);
     std::vector<long> cuts{0};
-    for (long call : changingCalls) {
-        if (call >= 1 && call <= static_cast<long>(order.size()) && points[call - 1]) cuts.push_back(call);
+    for (size_t call = 0; call < points.size(); ++call) {
+        if (points[call]) cuts.push_back(static_cast<long>(call + 1));
     }
 
     BrokenRules broken;
@@ -84,8 +90,9 @@ TEST_P(PowerCutExplorationTest, WhatACutLeavesTheNextCommandMends) {
         });
     }
     std::printf("[ power cut] %s: %zu calls, %zu file operations, %zu cuts, %zu power-cut states, %zu states the "
-                "next command ran on, %zu with duplicates\n",
-                GetParam().name, order.size(), operations.size(), cuts.size(), states, freshRuns, duplicates);
+                "next command ran on, %zu with duplicates (%s)\n",
+                GetParam().name, order.size(), operations.size(), cuts.size(), states, freshRuns, duplicates,
+                SampleDescription().c_str());
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, PowerCutExplorationTest, ::testing::ValuesIn(WritingPaths()),

@@ -4,6 +4,7 @@
 #include "Files.h"
 #include "LoopSampling.h"
 #include "RecordFormat.h"
+#include "SampleSettings.h"
 
 #include <algorithm>
 #include <string_view>
@@ -82,6 +83,14 @@ std::vector<bool> StopPoints(const std::vector<std::string>& order, size_t loopE
         return std::vector<bool>(order.size(), true);
     }
     return SampledCalls(order, loopEnds, loopStride);
+}
+
+std::vector<bool> SampledStopPoints(const std::vector<bool>& points, const std::string& path) {
+    return SeededSample(points, SampleStride(), SampleSeed(), path);
+}
+
+std::string SampleDescription() {
+    return "every " + std::to_string(SampleStride()) + ", seed " + std::to_string(SampleSeed());
 }
 
 std::string StateKey(const FolderState& state, unsigned long process) {

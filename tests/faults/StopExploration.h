@@ -41,6 +41,13 @@ std::vector<std::string> RecordBodiesOf(const std::string& bytes, unsigned long 
 // QORTEST_STOPS_EVERY_CALL set, every call.
 std::vector<bool> StopPoints(const std::vector<std::string>& order, size_t loopEnds, size_t loopStride);
 
+// Of the stop points, the ones this run stops at: all of them in the full
+// tier, the everyday tier's sample otherwise (SampleSettings.h).
+std::vector<bool> SampledStopPoints(const std::vector<bool>& points, const std::string& path);
+
+// What a path's stops print of the sample they took.
+std::string SampleDescription();
+
 // The log folder's files as a run left them, and what a stop left of them.
 struct FolderState {
     std::string log;

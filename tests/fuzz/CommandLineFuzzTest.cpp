@@ -5,6 +5,9 @@
 // qormodule's answer, and start no class for a line it rejects.
 //
 // The seed is printed; set QORTEST_FUZZ_SEED to it to replay a failure.
+// Without it the seed is QORTEST_SEED, the seed of scripts/test's run, else
+// a new one. QORTEST_FUZZ_RUNS=N runs N lines per program instead of 75 (the
+// everyday tier runs fewer).
 #include "Files.h"
 #include "LaunchLine.h"
 #include "LogRecords.h"
@@ -24,9 +27,15 @@
 namespace {
 
 
-// Each program runs this many lines per test run; a run costs about a tenth
-// of a second under Wine.
+// Each program runs this many lines per test run unless QORTEST_FUZZ_RUNS
+// says otherwise; a run costs about a tenth of a second under Wine.
 constexpr int kRunsPerProgram = 75;
+
+int RunsPerProgram() {
+    const char* given = std::getenv("QORTEST_FUZZ_RUNS");
+    int runs = given != nullptr ? std::atoi(given) : 0;
+    return runs > 0 ? runs : kRunsPerProgram;
+}
 
 const std::vector<std::string> kTokens{
     // The grammars' own words.
@@ -40,8 +49,10 @@ const std::vector<std::string> kTokens{
     " ", "\t", "x"};
 
 unsigned long long SeedOfThisRun() {
-    const char* given = std::getenv("QORTEST_FUZZ_SEED");
-    if (given != nullptr && *given != '\0') return std::strtoull(given, nullptr, 10);
+    for (const char* variable : {"QORTEST_FUZZ_SEED", "QORTEST_SEED"}) {
+        const char* given = std::getenv(variable);
+        if (given != nullptr && *given != '\0') return std::strtoull(given, nullptr, 10);
+    }
     return std::random_device{}();
 }
 
@@ -110,8 +121,9 @@ TEST_P(CommandLineFuzzTest, EveryRunEndsCleanly) {
     // rejected and the accepted paths were taken.
     int rejected = 0;
     int succeeded = 0;
+    const int runs = RunsPerProgram();
 
-    for (int run = 0; run < kRunsPerProgram; ++run) {
+    for (int run = 0; run < runs; ++run) {
         std::string line = RandomCommandLine(random);
         SCOPED_TRACE("seed " + std::to_string(kSeed) + ", run " + std::to_string(run) + ", command line [" + line + "]");
         DeleteFileA(JavaRecordPath().c_str());
@@ -145,7 +157,7 @@ TEST_P(CommandLineFuzzTest, EveryRunEndsCleanly) {
         }
         if (HasFatalFailure()) return;
     }
-    std::printf("%s: %d lines, %d rejected by the grammar, %d succeeded\n", program.name, kRunsPerProgram, rejected,
+    std::printf("%s: %d lines, %d rejected by the grammar, %d succeeded\n", program.name, runs, rejected,
                 succeeded);
 }
 
