@@ -39,17 +39,8 @@
 # Prints one summary line,
 #   calls <guarded> functions <with guarded calls> of <ours> objects <ours> imports <n> tables <n>
 # then one line per unguarded call: `unguarded <address> <where>: <instruction>`.
-function hex(text,   value, position, digit) {
-  sub(/^0[xX]/, "", text)
-  value = 0
-  for (position = 1; position <= length(text); position++) {
-    digit = index("0123456789abcdef", tolower(substr(text, position, 1))) - 1
-    value = value * 16 + digit
-  }
-  return value
-}
-
-# The other way, as mawk's printf "%x" stops at 32 bits.
+# A number as hexadecimal digits (hex.awk reads them back), as mawk's
+# printf "%x" stops at 32 bits.
 function to_hex(value,   text) {
   text = ""
   do {

@@ -213,7 +213,8 @@ check_guarded_calls() {
   fi
   ours=$(mktemp)
   llvm-pdbutil-19 dump --section-headers --symbols --section-contribs --publics "$pdb" |
-    awk -v image_base=$(($(header_number ImageBase "$headers"))) -f "$(dirname "${BASH_SOURCE[0]}")/our_code.awk" |
+    awk -v image_base=$(($(header_number ImageBase "$headers"))) \
+      -f "$(dirname "${BASH_SOURCE[0]}")/hex.awk" -f "$(dirname "${BASH_SOURCE[0]}")/our_code.awk" |
     sort -k2,2n >"$ours"
   if ! grep -q '^code ' "$ours"; then
     fail "$exe: its PDB lists no code of an object with CodeView records, which ours carry (cmake/Symbols.cmake)"
@@ -222,7 +223,7 @@ check_guarded_calls() {
   fi
   local report
   report=$(awk -v ours="$ours" -v check=$((check)) -v dispatch=$((${dispatch:-0})) \
-    -f "$(dirname "${BASH_SOURCE[0]}")/guarded_calls.awk" "$ours" - <<<"$disassembly")
+    -f "$(dirname "${BASH_SOURCE[0]}")/hex.awk" -f "$(dirname "${BASH_SOURCE[0]}")/guarded_calls.awk" "$ours" - <<<"$disassembly")
   rm -f "$ours"
   read -r _ calls _ callers _ functions _ objects _ imports _ tables < <(grep '^calls ' <<<"$report")
   local unguarded

@@ -17,16 +17,6 @@
 # functions it supplies itself where msvcrt.dll has none (__acrt_iob_func):
 # its headers declare those functions dllimport, so our code calls them as
 # it calls an import.
-function hex(text,   value, position, digit) {
-  sub(/^0[xX]/, "", text)
-  value = 0
-  for (position = 1; position <= length(text); position++) {
-    digit = index("0123456789abcdef", tolower(substr(text, position, 1))) - 1
-    value = value * 16 + digit
-  }
-  return value
-}
-
 # "0001:1536": the section's number and the offset in it, both decimal.
 function address(where,   parts) {
   split(where, parts, ":")
