@@ -42,7 +42,16 @@ qor_build() {
 # A throwaway Wine prefix under build/, booted once and reused, with a
 # persistent wineserver so each program starts in tens of milliseconds.
 export WINEPREFIX="$QOR_ROOT/build/wineprefix"
-export WINEDEBUG=-all
+# Wine's messages hidden, but for one: a lost start, Wine's own message when
+# a process does not start because its loader's heap lies on the shared user
+# data (README.md, "Building"). It is an error of Wine's channel "virtual";
+# a healthy run prints nothing of it. Wine writes it to the Unix standard
+# error that every process of a test inherits from the test program, so it
+# reaches CTest's output of the test, never the standard error a test reads
+# from the programs it starts (a pipe of its own). The test presets set the
+# same.
+export WINEDEBUG=-all,err+virtual
+QOR_LOST_START='wine: failed to map the shared user data'
 export WINEDLLOVERRIDES="mscoree,mshtml="
 QOR_WINE=/usr/lib/wine/wine64
 
