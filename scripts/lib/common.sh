@@ -69,12 +69,36 @@ qor_stop_wine() {
   wineserver -k >/dev/null 2>&1 || true
 }
 
+# qor_make_prefix: makes the prefix in WINEPREFIX when it is missing, as a
+# copy of one prefix booted once for the clone (build/wineprefix-booted).
+# A boot starts a score of Windows processes, seconds of both processor
+# cores; a copy takes a fraction of a second. A prefix names no folder of
+# its own (its drives are relative links), so its copy works anywhere.
+QOR_BOOTED_PREFIX="$QOR_ROOT/build/wineprefix-booted"
+qor_make_prefix() {
+  [ ! -f "$WINEPREFIX/system.reg" ] || return 0
+  mkdir -p "$QOR_ROOT/build"
+  (
+    # Lanes making their prefixes at once: one boots, the others wait.
+    flock 9
+    if [ ! -f "$QOR_BOOTED_PREFIX/booted" ]; then
+      echo "Booting a Wine prefix in $QOR_BOOTED_PREFIX (once)"
+      rm -rf "$QOR_BOOTED_PREFIX"
+      export WINEPREFIX=$QOR_BOOTED_PREFIX
+      qor_wine wineboot -i >/dev/null 2>&1
+      # The registry is complete on disk once the boot's server has gone.
+      wineserver -w
+      touch "$QOR_BOOTED_PREFIX/booted"
+    fi
+  ) 9>"$QOR_ROOT/build/wineprefix-booted.lock"
+  rm -rf "$WINEPREFIX"
+  mkdir -p "$(dirname "$WINEPREFIX")"
+  cp -a "$QOR_BOOTED_PREFIX" "$WINEPREFIX"
+  rm -f "$WINEPREFIX/booted"
+}
+
 qor_start_wine() {
-  mkdir -p "$WINEPREFIX"
-  if [ ! -f "$WINEPREFIX/system.reg" ]; then
-    echo "Booting a Wine prefix in $WINEPREFIX (once)"
-    qor_wine wineboot -i >/dev/null 2>&1
-  fi
+  qor_make_prefix
   # Sent away from our output: a wineserver holding our pipe would keep
   # whoever reads it waiting.
   wineserver -p >/dev/null 2>&1 </dev/null &
