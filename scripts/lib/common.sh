@@ -39,7 +39,7 @@ qor_build() {
   cmake --build --preset "$1"
 }
 
-# A throwaway Wine prefix under build/, booted once and reused, with a
+# A throwaway Wine prefix under build/, made once (qor_make_prefix) and reused, with a
 # persistent wineserver so each program starts in tens of milliseconds.
 export WINEPREFIX="$QOR_ROOT/build/wineprefix"
 # Wine's messages hidden, but for one: a lost start, Wine's own message when
