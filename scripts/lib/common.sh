@@ -39,10 +39,19 @@ qor_build() {
   cmake --build --preset "$1"
 }
 
-# A throwaway Wine prefix under build/, booted once and reused, with a
+# A throwaway Wine prefix under build/, made once (qor_make_prefix) and reused, with a
 # persistent wineserver so each program starts in tens of milliseconds.
 export WINEPREFIX="$QOR_ROOT/build/wineprefix"
-export WINEDEBUG=-all
+# Wine's messages hidden, but for one: a lost start, Wine's own message when
+# a process does not start because its loader's heap lies on the shared user
+# data (README.md, "Building"). It is an error of Wine's channel "virtual";
+# a healthy run prints nothing of it. Wine writes it to the Unix standard
+# error that every process of a test inherits from the test program, so it
+# reaches CTest's output of the test, never the standard error a test reads
+# from the programs it starts (a pipe of its own). The test presets set the
+# same.
+export WINEDEBUG=-all,err+virtual
+QOR_LOST_START='wine: failed to map the shared user data'
 export WINEDLLOVERRIDES="mscoree,mshtml="
 QOR_WINE=/usr/lib/wine/wine64
 
@@ -60,12 +69,36 @@ qor_stop_wine() {
   wineserver -k >/dev/null 2>&1 || true
 }
 
+# qor_make_prefix: makes the prefix in WINEPREFIX when it is missing, as a
+# copy of one prefix booted once for the clone (build/wineprefix-booted).
+# A boot starts a score of Windows processes, seconds of both processor
+# cores; a copy takes a fraction of a second. A prefix names no folder of
+# its own (its drives are relative links), so its copy works anywhere.
+QOR_BOOTED_PREFIX="$QOR_ROOT/build/wineprefix-booted"
+qor_make_prefix() {
+  [ ! -f "$WINEPREFIX/system.reg" ] || return 0
+  mkdir -p "$QOR_ROOT/build"
+  (
+    # Lanes making their prefixes at once: one boots, the others wait.
+    flock 9
+    if [ ! -f "$QOR_BOOTED_PREFIX/booted" ]; then
+      echo "Booting a Wine prefix in $QOR_BOOTED_PREFIX (once)"
+      rm -rf "$QOR_BOOTED_PREFIX"
+      export WINEPREFIX=$QOR_BOOTED_PREFIX
+      qor_wine wineboot -i >/dev/null 2>&1
+      # The registry is complete on disk once the boot's server has gone.
+      wineserver -w
+      touch "$QOR_BOOTED_PREFIX/booted"
+    fi
+  ) 9>"$QOR_ROOT/build/wineprefix-booted.lock"
+  rm -rf "$WINEPREFIX"
+  mkdir -p "$(dirname "$WINEPREFIX")"
+  cp -a "$QOR_BOOTED_PREFIX" "$WINEPREFIX"
+  rm -f "$WINEPREFIX/booted"
+}
+
 qor_start_wine() {
-  mkdir -p "$WINEPREFIX"
-  if [ ! -f "$WINEPREFIX/system.reg" ]; then
-    echo "Booting a Wine prefix in $WINEPREFIX (once)"
-    qor_wine wineboot -i >/dev/null 2>&1
-  fi
+  qor_make_prefix
   # Sent away from our output: a wineserver holding our pipe would keep
   # whoever reads it waiting.
   wineserver -p >/dev/null 2>&1 </dev/null &

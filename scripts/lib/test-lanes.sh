@@ -5,17 +5,6 @@
 # in prefixes of their own, two run at once as the 32-bit suite's do.
 # Source it after common.sh; LOGS names the folder of the run's logs.
 
-# A lost start: Wine's own message (README.md, "Building") when a process
-# does not start because its loader's heap lies on the shared user data. It
-# is an error of Wine's channel "virtual", which WINEDEBUG=-all hides: the
-# suites run with that one class of that one channel shown. Wine writes it
-# to the Unix standard error that every process of a test inherits from the
-# test program, so it reaches CTest's output of the test, never the
-# standard error a test reads from the programs it starts (a pipe of its
-# own); and a healthy run prints nothing there.
-QOR_LOST_START='wine: failed to map the shared user data'
-QOR_WINEDEBUG_LOST_START='-all,err+virtual'
-
 # qor_lane_prefix LANE: the prefix of a lane. Lane 0 takes the suite's own.
 qor_lane_prefix() {
   if [ "$1" -eq 0 ]; then
@@ -90,7 +79,7 @@ qor_next_test() {
 # qor_lane FOLDER BUILD LANE: runs tests of the queue until none is left.
 qor_lane() {
   local folder=$1 build=$2 lane=$3 name
-  export WINEPREFIX WINEDEBUG=$QOR_WINEDEBUG_LOST_START
+  export WINEPREFIX
   WINEPREFIX=$(qor_lane_prefix "$lane")
   trap 'exit 130' INT TERM
   qor_start_wine >/dev/null

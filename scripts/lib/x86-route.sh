@@ -286,14 +286,14 @@ qor_x86_server_socket() {
   printf '%s/%s/server-%x-%x/socket\n' "${TMPDIR:-/tmp}" "$folder" "$device" "$inode"
 }
 
-# Boots the prefix in WINEPREFIX once, gives it the 32-bit DLLs and starts
-# its persistent server and services.
+# Makes the prefix in WINEPREFIX once (a copy of the booted one), gives it
+# the 32-bit DLLs and starts its persistent server and services.
 qor_x86_start_prefix() {
   mkdir -p "$WINEPREFIX"
   # A server left by a run that was killed would keep the wait below waiting.
   qor_x86_stop_prefix
   if [ ! -f "$WINEPREFIX/system.reg" ]; then
-    qor_wine wineboot -i >/dev/null 2>&1
+    qor_make_prefix
     # Hard links: the same files, without another half gigabyte.
     cp -al "$QOR_X86_WINE_ROOT/usr/lib/i386-linux-gnu/wine/i386-windows/." "$WINEPREFIX/drive_c/windows/syswow64/"
   fi

@@ -91,9 +91,19 @@ registry_value() {
   qor_wine reg query "$1" /v "$2" /reg:"$3" 2>/dev/null | tr -d '\r' | sed -n "s/^ *$2 *REG_[A-Z_]* *//p"
 }
 
+# listed_value <reg query /s output> <key, as reg prints it> <name>: the value
+# of that name in that key of the listing.
+listed_value() {
+  awk -v key="$2" -v name="$3" '
+    $0 == key { inside = 1; next }
+    inside && /^$/ { exit }
+    inside && $1 == name && $2 ~ /^REG_/ { sub(/^ *[^ ]+ +REG_[A-Z_]+ +/, ""); print; exit }' <<<"$1"
+}
+
 # check_installed <folder> <its Windows name> <zip> <version>: the folder holds
 # the archive's files byte for byte; one entry in Add/Remove Programs shows
-# the product, version and publisher; the package remembers the folder.
+# the product, version and publisher; the package remembers the folder. The
+# entries of each view are read with one start of reg, not one a value.
 check_installed() {
   local folder=$1 windows_folder=$2 zip=$3 version=$4 file
   rm -rf "$scratch/unzipped"
@@ -103,23 +113,30 @@ check_installed() {
     cmp -s "$folder/$file" "$scratch/unzipped/$file" || fail "$version: $folder/$file is not the archive's $file"
   done
 
-  local entries=() view key
+  local entries=() view key listing entry_listing="" entry_key=""
+  local entry_prefix="${uninstall_key/HKLM/HKEY_LOCAL_MACHINE}\\"
   for view in 32 64; do
+    listing=$(qor_wine reg query "$uninstall_key" /s /reg:$view 2>/dev/null | tr -d '\r')
     while read -r key; do
-      [ "$(registry_value "$key" DisplayName $view)" = "$QOR_PRODUCT_NAME" ] && entries+=("$view $key")
-    done < <(qor_wine reg query "$uninstall_key" /reg:$view 2>/dev/null | tr -d '\r' | grep -F "${uninstall_key/HKLM/HKEY_LOCAL_MACHINE}\\" || true)
+      # The entries only, not keys of theirs.
+      [[ ${key#"$entry_prefix"} == *\\* ]] && continue
+      if [ "$(listed_value "$listing" "$key" DisplayName)" = "$QOR_PRODUCT_NAME" ]; then
+        entries+=("$view $key")
+        entry_listing=$listing
+        entry_key=$key
+      fi
+    done < <(grep -F "$entry_prefix" <<<"$listing" || true)
   done
   if [ ${#entries[@]} -ne 1 ]; then
     fail "$version: ${#entries[@]} Add/Remove Programs entries named \"$QOR_PRODUCT_NAME\": ${entries[*]}"
   else
-    view=${entries[0]%% *}
-    key=${entries[0]#* }
-    [ "$(registry_value "$key" DisplayVersion "$view")" = "$version" ] ||
-      fail "$version: Add/Remove Programs shows version $(registry_value "$key" DisplayVersion "$view")"
-    [ "$(registry_value "$key" Publisher "$view")" = "$QOR_PUBLISHER" ] ||
-      fail "$version: Add/Remove Programs shows publisher $(registry_value "$key" Publisher "$view")"
-    [ "$(registry_value "$key" InstallLocation "$view")" = "$windows_folder" ] ||
-      fail "$version: Add/Remove Programs shows InstallLocation $(registry_value "$key" InstallLocation "$view")"
+    local shown
+    shown=$(listed_value "$entry_listing" "$entry_key" DisplayVersion)
+    [ "$shown" = "$version" ] || fail "$version: Add/Remove Programs shows version $shown"
+    shown=$(listed_value "$entry_listing" "$entry_key" Publisher)
+    [ "$shown" = "$QOR_PUBLISHER" ] || fail "$version: Add/Remove Programs shows publisher $shown"
+    shown=$(listed_value "$entry_listing" "$entry_key" InstallLocation)
+    [ "$shown" = "$windows_folder" ] || fail "$version: Add/Remove Programs shows InstallLocation $shown"
   fi
 
   [ "$(registry_value 'HKLM\SOFTWARE\Velcora\qor' InstallDir 32)" = "$windows_folder" ] ||

@@ -76,26 +76,43 @@ qor_x86_compile_locales() {
   localedef -i ja_JP -f UTF-8 "$QOR_X86_LOCALES/ja_JP.UTF-8"
 }
 
-qor_x86_reg() {
-  qor_wine reg "$@" >/dev/null
+# The registry state is written as a .reg file and imported by one start of
+# regedit, not by a start of reg for each key and value: the keys of both
+# views removed, then the state's values written. The 32-bit view of a key
+# is its copy under SOFTWARE\Wow6432Node, where a 32-bit program's reads of
+# SOFTWARE land.
+
+# qor_x86_reg_key KEY VIEW: the key's full name in a .reg file, in the view.
+qor_x86_reg_key() {
+  local key=${1/#HKLM\\SOFTWARE\\/HKEY_LOCAL_MACHINE\\SOFTWARE\\}
+  [ "$2" = 64 ] || key=${key/#HKEY_LOCAL_MACHINE\\SOFTWARE\\/HKEY_LOCAL_MACHINE\\SOFTWARE\\Wow6432Node\\}
+  printf '%s' "$key"
+}
+
+# qor_x86_reg_value KEY VIEW NAME TEXT: a key and one text value of it.
+qor_x86_reg_value() {
+  local text=${4//\\/\\\\}
+  printf '[%s]\r\n"%s"="%s"\r\n\r\n' "$(qor_x86_reg_key "$1" "$2")" "$3" "${text//\"/\\\"}"
 }
 
 # One installation in one registry view (64 or 32): recovery manager folder,
 # module folder and module version.
 qor_x86_install() {
   local view=$1 install_path=$2 module_dir=$3 version=$4
-  qor_x86_reg add "$QOR_X86_RECOVERY_MANAGER_KEY" /v InstallPath /t REG_SZ /d "$install_path" /f "/reg:$view"
+  qor_x86_reg_value "$QOR_X86_RECOVERY_MANAGER_KEY" "$view" InstallPath "$install_path"
   [ -n "$module_dir" ] || return 0
-  qor_x86_reg add "$QOR_X86_MODULE_PATH_KEY" /v PathName /t REG_SZ /d "$module_dir" /f "/reg:$view"
-  qor_x86_reg add "$QOR_X86_MODULE_VERSION_KEY" /v VersionLevel /t REG_SZ /d "$version" /f "/reg:$view"
+  qor_x86_reg_value "$QOR_X86_MODULE_PATH_KEY" "$view" PathName "$module_dir"
+  qor_x86_reg_value "$QOR_X86_MODULE_VERSION_KEY" "$view" VersionLevel "$version"
 }
 
-# The values differ between the views, so the output shows which view was read.
-qor_x86_set_registry_state() {
+# The .reg file of a registry state. The values differ between the views, so
+# the output shows which view was read.
+qor_x86_registry_state() {
   local view key
+  printf 'Windows Registry Editor Version 5.00\r\n\r\n'
   for view in 64 32; do
     for key in "$QOR_X86_RECOVERY_MANAGER_KEY" "$QOR_X86_MODULE_PATH_KEY" "$QOR_X86_MODULE_VERSION_KEY"; do
-      qor_wine reg delete "$key" /f "/reg:$view" >/dev/null 2>&1 || true
+      printf '[-%s]\r\n\r\n' "$(qor_x86_reg_key "$key" "$view")"
     done
   done
   case "$1" in
@@ -115,6 +132,16 @@ qor_x86_set_registry_state() {
       return 1
       ;;
   esac
+}
+
+# Sets a registry state in the prefix.
+qor_x86_set_registry_state() {
+  local file="$WINEPREFIX/drive_c/qor-registry-state.reg"
+  qor_x86_registry_state "$1" >"$file" || return 1
+  qor_wine regedit /S 'C:\qor-registry-state.reg' >/dev/null 2>&1
+  local status=$?
+  rm -f "$file"
+  return "$status"
 }
 
 # A log just under 1 MiB: the run's first record takes it over, and its
