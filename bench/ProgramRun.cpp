@@ -7,7 +7,20 @@
 
 #include <cstdio>
 
-bool RunToEnd(HANDLE nul, const std::string& commandLine, ProgramRun* run) {
+namespace {
+
+// The peaks so far: each reading can only raise them.
+void ReadMemoryCounters(HANDLE process, ProgramRun* run) {
+    PROCESS_MEMORY_COUNTERS counters = {};
+    counters.cb = sizeof counters;
+    if (!GetProcessMemoryInfo(process, &counters, sizeof counters)) return;
+    if (counters.PeakPagefileUsage > run->peakPrivate) run->peakPrivate = counters.PeakPagefileUsage;
+    if (counters.PeakWorkingSetSize > run->peakWorkingSet) run->peakWorkingSet = counters.PeakWorkingSetSize;
+}
+
+}  // namespace
+
+bool RunToEnd(HANDLE nul, const std::string& commandLine, ProgramRun* run, bool readMemoryWhileRunning) {
     STARTUPINFOA startup = {};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESTDHANDLES;
@@ -23,7 +36,11 @@ bool RunToEnd(HANDLE nul, const std::string& commandLine, ProgramRun* run) {
     }
     UniqueHandle processHandle(process.hProcess);
     UniqueHandle threadHandle(process.hThread);
-    WaitForSingleObject(processHandle.get(), INFINITE);
+    if (readMemoryWhileRunning) {
+        while (WaitForSingleObject(processHandle.get(), 2) == WAIT_TIMEOUT) ReadMemoryCounters(processHandle.get(), run);
+    } else {
+        WaitForSingleObject(processHandle.get(), INFINITE);
+    }
     run->seconds = NowSeconds() - start;
     GetExitCodeProcess(processHandle.get(), &run->exitCode);
     FILETIME created, exited, kernel, user;
@@ -33,11 +50,6 @@ bool RunToEnd(HANDLE nul, const std::string& commandLine, ProgramRun* run) {
         };
         run->cpuSeconds = seconds(kernel) + seconds(user);
     }
-    PROCESS_MEMORY_COUNTERS counters = {};
-    counters.cb = sizeof counters;
-    if (GetProcessMemoryInfo(processHandle.get(), &counters, sizeof counters)) {
-        run->peakPrivate = counters.PeakPagefileUsage;
-        run->peakWorkingSet = counters.PeakWorkingSetSize;
-    }
+    ReadMemoryCounters(processHandle.get(), run);
     return true;
 }

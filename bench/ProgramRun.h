@@ -16,4 +16,9 @@ struct ProgramRun {
 };
 
 // False, with a message on standard error, when the program cannot be started.
-bool RunToEnd(HANDLE nul, const std::string& commandLine, ProgramRun* run);
+// With `readMemoryWhileRunning`, the memory counters are read every few
+// milliseconds while the program runs (Wine answers them from the running
+// Unix process and with zeros once it has gone), which costs the run some
+// processor time; without, they are read once, at its end (as Windows keeps
+// them), and may be zero under Wine. Zero counters mean "not measured".
+bool RunToEnd(HANDLE nul, const std::string& commandLine, ProgramRun* run, bool readMemoryWhileRunning = false);

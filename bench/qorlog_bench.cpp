@@ -1,9 +1,11 @@
 // qorlog on a full pair (a backup just past 1 MiB and a log of the same size,
 // about 15,000 records of eight commands at a time) against a program that
 // only reads both files: the time from CreateProcess to exit, and the peak of
-// private memory. The runs alternate; their output goes to NUL.
+// private memory, also beyond what an empty program with the same C++ runtime
+// holds (a Wine process holds some megabytes before it reads anything). The
+// runs alternate; their output goes to NUL.
 //
-//   qorlog_bench <rounds> <qorlog.exe> <read_pair.exe>
+//   qorlog_bench <rounds> <qorlog.exe> <read_pair.exe> <empty_cxx_runtime.exe>
 #include "BenchInstallation.h"
 #include "Messages.h"
 #include "ProgramRun.h"
@@ -21,6 +23,8 @@
 namespace {
 
 constexpr size_t kFileSize = 1048577;  // one byte past the limit, as a rotation leaves the backup
+// Runs of each program, apart from the timed ones, that read its memory.
+constexpr int kMemoryRounds = 3;
 
 // Runs of eight commands at once, interleaved record by record, each with its
 // start, launch, class code and end, as qorgroups writes them.
@@ -68,12 +72,20 @@ struct Candidate {
     DWORD exitCode = 0;
 };
 
-bool RunOnce(HANDLE nul, Candidate* candidate) {
+bool TimeOnce(HANDLE nul, Candidate* candidate) {
     ProgramRun run;
     if (!RunToEnd(nul, candidate->commandLine, &run)) return false;
     candidate->seconds.push_back(run.seconds);
     candidate->cpuSeconds.push_back(run.cpuSeconds);
     candidate->exitCode = run.exitCode;
+    return true;
+}
+
+// Apart from the timed runs: reading the counters while the program runs
+// takes processor time of its own.
+bool MeasureMemoryOnce(HANDLE nul, Candidate* candidate) {
+    ProgramRun run;
+    if (!RunToEnd(nul, candidate->commandLine, &run, true)) return false;
     if (run.peakPrivate > candidate->peakPrivate) candidate->peakPrivate = run.peakPrivate;
     if (run.peakWorkingSet > candidate->peakWorkingSet) candidate->peakWorkingSet = run.peakWorkingSet;
     return true;
@@ -82,8 +94,8 @@ bool RunOnce(HANDLE nul, Candidate* candidate) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 4) {
-        std::fputs("usage: qorlog_bench <rounds> <qorlog.exe> <read_pair.exe>\n", stderr);
+    if (argc != 5) {
+        std::fputs("usage: qorlog_bench <rounds> <qorlog.exe> <read_pair.exe> <empty_cxx_runtime.exe>\n", stderr);
         return 2;
     }
     if (!SetUpBenchInstallation()) return 2;
@@ -111,7 +123,7 @@ int main(int argc, char** argv) {
     UniqueFile nul(CreateFileA("NUL", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inheritable,
                                OPEN_EXISTING, 0, nullptr));
     for (Candidate& candidate : candidates) {
-        if (!RunOnce(nul.get(), &candidate)) return 2;
+        if (!TimeOnce(nul.get(), &candidate)) return 2;
         candidate.seconds.clear();
         candidate.cpuSeconds.clear();
         if (candidate.exitCode != 0) {
@@ -121,24 +133,41 @@ int main(int argc, char** argv) {
     }
     for (int round = 0; round < rounds; ++round) {
         for (size_t step = 0; step < candidates.size(); ++step) {
-            if (!RunOnce(nul.get(), &candidates[(round + step) % candidates.size()])) return 2;
+            if (!TimeOnce(nul.get(), &candidates[(round + step) % candidates.size()])) return 2;
         }
+    }
+    Candidate empty{"empty program", std::string("\"") + argv[4] + "\"", {}, {}, 0, 0, 0};
+    for (int round = 0; round < kMemoryRounds; ++round) {
+        for (Candidate& candidate : candidates) {
+            if (!MeasureMemoryOnce(nul.get(), &candidate)) return 2;
+        }
+        if (!MeasureMemoryOnce(nul.get(), &empty)) return 2;
     }
 
     const double baseline = Median(candidates[0].seconds);
     const double quartileBaseline = LowerQuartile(candidates[0].seconds);
     std::printf("qorlog on a full pair (%.2f MiB, %zu records), median and lower quartile of %d interleaved runs each "
-                "(target: within 1.20x of reading both files; peak private memory within 2x the pair)\n",
+                "(target: within 1.20x of reading both files; private memory beyond an empty program's within 2x the pair)\n",
                 pairBytes / 1048576.0, records, rounds);
     const double cpuBaseline = Median(candidates[0].cpuSeconds);
     for (const Candidate& candidate : candidates) {
         double median = Median(candidate.seconds);
         double quartile = LowerQuartile(candidate.seconds);
-        std::printf("  %-16s %8.1f ms %5.2fx %8.1f ms %5.2fx   peak private %6.2f MiB %5.2fx the pair, "
-                    "peak working set %6.2f MiB\n",
-                    candidate.label, median * 1000.0, median / baseline, quartile * 1000.0,
-                    quartile / quartileBaseline, candidate.peakPrivate / 1048576.0, candidate.peakPrivate / pairBytes,
-                    candidate.peakWorkingSet / 1048576.0);
+        std::printf("  %-16s %8.1f ms %5.2fx %8.1f ms %5.2fx", candidate.label, median * 1000.0, median / baseline,
+                    quartile * 1000.0, quartile / quartileBaseline);
+        if (candidate.peakPrivate == 0 || empty.peakPrivate == 0) {
+            std::printf("   peak memory not measured (the counters read zero)\n");
+        } else {
+            double beyond = static_cast<double>(candidate.peakPrivate) - static_cast<double>(empty.peakPrivate);
+            std::printf("   peak private %6.2f MiB, %5.2f MiB beyond an empty program: %5.2fx the pair; "
+                        "peak working set %6.2f MiB\n",
+                        candidate.peakPrivate / 1048576.0, beyond / 1048576.0, beyond / pairBytes,
+                        candidate.peakWorkingSet / 1048576.0);
+        }
+    }
+    if (empty.peakPrivate != 0) {
+        std::printf("  (the empty program: peak private %.2f MiB, peak working set %.2f MiB)\n",
+                    empty.peakPrivate / 1048576.0, empty.peakWorkingSet / 1048576.0);
     }
     std::printf("Processor time (user and kernel), median:");
     for (const Candidate& candidate : candidates) {
