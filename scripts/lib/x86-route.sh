@@ -173,12 +173,19 @@ qor_x86_prepare_root() {
       *) wanted+=("$package") ;;
     esac
   done
+  # A root unpacked for the same packages, of the host's Wine and C library,
+  # is kept without asking apt again: the others' newer versions in the
+  # archive change nothing the route needs.
+  local stamp="$QOR_X86_ROUTE_DIR/root.unpacked" wanted_stamp="$QOR_X86_ROUTE_DIR/root.wanted"
+  if [ -f "$stamp" ] && [ "$(cat "$wanted_stamp" 2>/dev/null)" = "${wanted[*]}" ]; then
+    qor_x86_write_starter
+    return
+  fi
   local debs="$QOR_X86_ROUTE_DIR/debs"
   mkdir -p "$debs"
   qor_x86_apt update -qq >/dev/null
   local files
   files=$(qor_x86_apt download --print-uris "${wanted[@]}" | awk '{ print $2 }')
-  local stamp="$QOR_X86_ROUTE_DIR/root.unpacked"
   if [ ! -f "$stamp" ] || [ "$(cat "$stamp")" != "$files" ]; then
     echo "Fetching and unpacking Debian's i386 Wine $wine_version for the 32-bit route"
     # Kept between runs: apt-get download skips what the folder already holds.
@@ -186,6 +193,7 @@ qor_x86_prepare_root() {
     qor_x86_unpack_root "$debs" "$files"
     echo "$files" >"$stamp"
   fi
+  echo "${wanted[*]}" >"$wanted_stamp"
   qor_x86_write_starter
 }
 
