@@ -6,6 +6,8 @@
 # emulator all the same, so that the fallback stays tested. Source it after
 # common.sh.
 
+source "$QOR_ROOT/scripts/lib/wine-server.sh"
+
 QOR_X86_ROUTE_DIR="$QOR_ROOT/build/x86-route"
 QOR_X86_WINE_ROOT="$QOR_X86_ROUTE_DIR/root"
 # The prefixes the route's programs run in; their 32-bit DLLs come from the root.
@@ -285,13 +287,11 @@ qor_x86_prefix_ready() {
     socket=$(qor_x86_server_socket) && [ -S "$socket" ]
 }
 
-# The folder that holds the wineserver's socket for the current WINEPREFIX:
-# Debian's wine keeps it in a temporary folder named in the prefix.
+# The wineserver's socket for the current WINEPREFIX.
 qor_x86_server_socket() {
-  local folder device inode
-  folder=$(cat "$WINEPREFIX/wineserver" 2>/dev/null) || return 1
-  read -r device inode < <(stat -c '%d %i' "$WINEPREFIX")
-  printf '%s/%s/server-%x-%x/socket\n' "${TMPDIR:-/tmp}" "$folder" "$device" "$inode"
+  local folder
+  folder=$(qor_server_folder) || return 1
+  echo "$folder/socket"
 }
 
 # Makes the prefix in WINEPREFIX once (a copy of the booted one), gives it
