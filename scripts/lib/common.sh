@@ -36,7 +36,10 @@ qor_install_packages() {
 # qor_configure PRESET [FOLDER] [CMAKE OPTIONS...]: configures a preset's
 # build, in build/PRESET or the folder given. The builds are made by ninja; a
 # folder that make's generator made (clones of before) is made anew, where
-# CMake would refuse it.
+# CMake would refuse it. A folder configured since the presets last changed
+# is left as it is when no options are given: its build runs CMake again
+# itself when a file that CMake read has changed (seconds saved at every
+# script's start).
 qor_configure() {
   local preset=$1 folder=build/$1
   shift
@@ -47,6 +50,9 @@ qor_configure() {
   if [ -f "$folder/CMakeCache.txt" ] && ! grep -qx 'CMAKE_GENERATOR:INTERNAL=Ninja' "$folder/CMakeCache.txt"; then
     echo "Making $folder anew: another generator made it"
     rm -rf "$folder"
+  fi
+  if [ $# -eq 0 ] && [ -f "$folder/build.ninja" ] && [ "$folder/CMakeCache.txt" -nt CMakePresets.json ]; then
+    return 0
   fi
   cmake --preset "$preset" -B "$folder" "$@" >/dev/null
 }
