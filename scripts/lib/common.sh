@@ -101,6 +101,15 @@ qor_stop_wine() {
 QOR_BOOTED_PREFIX="$QOR_ROOT/build/wineprefix-booted"
 qor_make_prefix() {
   [ ! -f "$WINEPREFIX/system.reg" ] || return 0
+  qor_boot_prefix
+  rm -rf "$WINEPREFIX"
+  mkdir -p "$(dirname "$WINEPREFIX")"
+  cp -a "$QOR_BOOTED_PREFIX" "$WINEPREFIX"
+  rm -f "$WINEPREFIX/booted"
+}
+
+# qor_boot_prefix: boots build/wineprefix-booted where it has not been.
+qor_boot_prefix() {
   mkdir -p "$QOR_ROOT/build"
   (
     # Lanes making their prefixes at once: one boots, the others wait.
@@ -115,10 +124,6 @@ qor_make_prefix() {
       touch "$QOR_BOOTED_PREFIX/booted"
     fi
   ) 9>"$QOR_ROOT/build/wineprefix-booted.lock"
-  rm -rf "$WINEPREFIX"
-  mkdir -p "$(dirname "$WINEPREFIX")"
-  cp -a "$QOR_BOOTED_PREFIX" "$WINEPREFIX"
-  rm -f "$WINEPREFIX/booted"
 }
 
 qor_start_wine() {
