@@ -37,7 +37,13 @@ foreach(program qorgroups qorprobe qormodule qorcheck qorlog)
   if(QOR_SHIPPED_BUILD)
     break()
   endif()
-  get_target_property(link_folder ${program} BINARY_DIR)
+  # Ninja runs every link in the top of the build folder, make in the
+  # program's own folder.
+  if(CMAKE_GENERATOR MATCHES "Ninja")
+    set(link_folder ${PROJECT_BINARY_DIR})
+  else()
+    get_target_property(link_folder ${program} BINARY_DIR)
+  endif()
   file(RELATIVE_PATH map ${link_folder} ${QOR_LINK_MAP_DIR}/${program}.map)
   file(RELATIVE_PATH pdb ${link_folder} ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/${program}.pdb)
   target_link_options(${program} PRIVATE "LINKER:-Xlink=-map:${map}" "LINKER:--pdb=${pdb}"

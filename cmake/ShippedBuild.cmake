@@ -19,7 +19,7 @@ if(NOT shipped_CMAKE_TOOLCHAIN_FILE STREQUAL CMAKE_TOOLCHAIN_FILE OR NOT shipped
                       "tests ${shipped_QOR_BUILD_TESTS})")
 endif()
 
-# Runs on every build; make finds nothing to do there when nothing changed.
+# Runs on every build; ninja finds nothing to do there when nothing changed.
 add_custom_target(qor_shipped_build
   COMMAND ${CMAKE_COMMAND} --build ${QOR_SHIPPED_BUILD}
   COMMENT "Building the shipped programs in ${QOR_SHIPPED_BUILD}")

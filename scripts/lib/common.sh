@@ -9,7 +9,7 @@ cd "$QOR_ROOT"
 # packages give them the C++ runtime, libssp and winpthreads (cmake/
 # mingw-common.cmake). llvm gives the tools that read the images' load
 # configuration and the PDBs in the binaries test.
-QOR_PACKAGES=(cmake make binutils g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix clang-19 lld-19 llvm-19
+QOR_PACKAGES=(cmake ninja-build binutils g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix clang-19 lld-19 llvm-19
   wine wine64 googletest locales tzdata)
 # What scripts/release needs beyond the build tools, and its tests with it.
 QOR_RELEASE_PACKAGES=(git zip unzip wixl msitools osslsigncode faketime openssl python3 python3-jsonschema)
@@ -33,9 +33,33 @@ qor_install_packages() {
     "${missing[@]}" >/dev/null
 }
 
-# Configures and builds one preset (mingw-x64 or mingw-x86).
+# qor_configure PRESET [FOLDER] [CMAKE OPTIONS...]: configures a preset's
+# build, in build/PRESET or the folder given. The builds are made by ninja; a
+# folder that make's generator made (clones of before) is made anew, where
+# CMake would refuse it. A folder configured since the presets last changed
+# is left as it is when no options are given: its build runs CMake again
+# itself when a file that CMake read has changed (seconds saved at every
+# script's start).
+qor_configure() {
+  local preset=$1 folder=build/$1
+  shift
+  if [ $# -gt 0 ] && [[ $1 != -* ]]; then
+    folder=$1
+    shift
+  fi
+  if [ -f "$folder/CMakeCache.txt" ] && ! grep -qx 'CMAKE_GENERATOR:INTERNAL=Ninja' "$folder/CMakeCache.txt"; then
+    echo "Making $folder anew: another generator made it"
+    rm -rf "$folder"
+  fi
+  if [ $# -eq 0 ] && [ -f "$folder/build.ninja" ] && [ "$folder/CMakeCache.txt" -nt CMakePresets.json ]; then
+    return 0
+  fi
+  cmake --preset "$preset" -B "$folder" "$@" >/dev/null
+}
+
+# Configures and builds one preset (mingw-x64, mingw-x86 or mingw-x86-tests).
 qor_build() {
-  cmake --preset "$1" >/dev/null
+  qor_configure "$1"
   cmake --build --preset "$1"
 }
 
@@ -77,6 +101,15 @@ qor_stop_wine() {
 QOR_BOOTED_PREFIX="$QOR_ROOT/build/wineprefix-booted"
 qor_make_prefix() {
   [ ! -f "$WINEPREFIX/system.reg" ] || return 0
+  qor_boot_prefix
+  rm -rf "$WINEPREFIX"
+  mkdir -p "$(dirname "$WINEPREFIX")"
+  cp -a "$QOR_BOOTED_PREFIX" "$WINEPREFIX"
+  rm -f "$WINEPREFIX/booted"
+}
+
+# qor_boot_prefix: boots build/wineprefix-booted where it has not been.
+qor_boot_prefix() {
   mkdir -p "$QOR_ROOT/build"
   (
     # Lanes making their prefixes at once: one boots, the others wait.
@@ -91,10 +124,6 @@ qor_make_prefix() {
       touch "$QOR_BOOTED_PREFIX/booted"
     fi
   ) 9>"$QOR_ROOT/build/wineprefix-booted.lock"
-  rm -rf "$WINEPREFIX"
-  mkdir -p "$(dirname "$WINEPREFIX")"
-  cp -a "$QOR_BOOTED_PREFIX" "$WINEPREFIX"
-  rm -f "$WINEPREFIX/booted"
 }
 
 qor_start_wine() {

@@ -4,6 +4,7 @@
 # independent of one another but share a prefix's registry and C:\qortest;
 # in prefixes of their own, two run at once as the 32-bit suite's do.
 # Source it after common.sh; LOGS names the folder of the run's logs.
+source "$QOR_ROOT/scripts/lib/wine-server.sh"
 
 # qor_lane_prefix LANE: the prefix of a lane. Lane 0 takes the suite's own.
 qor_lane_prefix() {
@@ -50,20 +51,30 @@ qor_slowest_first() {
 # qor_lane_run_test FOLDER BUILD LANE NAME: runs one test without the fixtures
 # it needs (run before), its output, verbose, in FOLDER/NAME.log. A test that fails
 # with a lost start in its output runs once more (counted in
-# FOLDER/retries); any other failure stands.
+# FOLDER/retries); any other failure stands. Its line in FOLDER/results gives
+# its seconds, name, status, processor seconds (scripts/lib/processor-seconds:
+# the test program's, the programs' it started and its lane's server's, of
+# both runs where it ran twice) and lane.
 qor_lane_run_test() {
-  local folder=$1 build=$2 lane=$3 name=$4 pattern started status
+  local folder=$1 build=$2 lane=$3 name=$4 pattern started status server
   pattern="^$(printf '%s' "$name" | sed 's/[][\.*^$+?(){}|]/\\&/g')\$"
+  server=$(qor_server_folder) || server=""
   started=$SECONDS
-  ctest --test-dir "$build" -R "$pattern" -FS '.*' --verbose >"$folder/$name.log" 2>&1
+  run_once() {
+    "$QOR_ROOT/scripts/lib/processor-seconds" "$folder/$name.$1.cpu" "$server" \
+      ctest --test-dir "$build" -R "$pattern" -FS '.*' --verbose >"$folder/$name.log" 2>&1
+  }
+  run_once first
   status=$?
   if [ "$status" -ne 0 ] && grep -qF "$QOR_LOST_START" "$folder/$name.log"; then
     mv "$folder/$name.log" "$folder/$name.lost-start.log"
     echo "$name" >>"$folder/retries"
-    ctest --test-dir "$build" -R "$pattern" -FS '.*' --verbose >"$folder/$name.log" 2>&1
+    run_once again
     status=$?
   fi
-  echo "$((SECONDS - started)) $name $status $lane" >>"$folder/results"
+  local processor
+  processor=$(cat "$folder/$name".*.cpu 2>/dev/null | awk '{ sum += $1 } END { printf "%.1f", sum }')
+  echo "$((SECONDS - started)) $name $status $processor $lane" >>"$folder/results"
 }
 
 # Takes the next test of the queue in FOLDER; fails when none is left.
@@ -130,8 +141,11 @@ qor_run_lanes() {
     echo "---- $name failed; its output:"
     cat "$folder/$name.log"
   done
-  echo "tests: $ran run in $lanes lanes, $(echo "$failed" | grep -c .) failed; the slowest:"
-  sort -k1,1nr "$folder/results" | head -8 | awk '{ seconds = $1; name = $2; $1 = $2 = $3 = ""; sub(/^ +/, ""); printf "  %4ds %s (%s)\n", seconds, name, $0 }'
+  echo "tests: $ran run in $lanes lanes, $(echo "$failed" | grep -c .) failed," \
+    "$(awk '{ sum += $4 } END { printf "%.0f", sum }' "$folder/results") processor seconds; the slowest:"
+  sort -k1,1nr "$folder/results" | head -8 |
+    awk '{ seconds = $1; name = $2; processor = $4; $1 = $2 = $3 = $4 = ""; sub(/^ +/, "")
+      printf "  %4ds %s (%s processor seconds, %s)\n", seconds, name, processor, $0 }'
   [ "$ran" -eq "$#" ] && [ -z "$failed" ]
 }
 

@@ -6,6 +6,8 @@
 # emulator all the same, so that the fallback stays tested. Source it after
 # common.sh.
 
+source "$QOR_ROOT/scripts/lib/wine-server.sh"
+
 QOR_X86_ROUTE_DIR="$QOR_ROOT/build/x86-route"
 QOR_X86_WINE_ROOT="$QOR_X86_ROUTE_DIR/root"
 # The prefixes the route's programs run in; their 32-bit DLLs come from the root.
@@ -173,12 +175,19 @@ qor_x86_prepare_root() {
       *) wanted+=("$package") ;;
     esac
   done
+  # A root unpacked for the same packages, of the host's Wine and C library,
+  # is kept without asking apt again: the others' newer versions in the
+  # archive change nothing the route needs.
+  local stamp="$QOR_X86_ROUTE_DIR/root.unpacked" wanted_stamp="$QOR_X86_ROUTE_DIR/root.wanted"
+  if [ -f "$stamp" ] && [ "$(cat "$wanted_stamp" 2>/dev/null)" = "${wanted[*]}" ]; then
+    qor_x86_write_starter
+    return
+  fi
   local debs="$QOR_X86_ROUTE_DIR/debs"
   mkdir -p "$debs"
   qor_x86_apt update -qq >/dev/null
   local files
   files=$(qor_x86_apt download --print-uris "${wanted[@]}" | awk '{ print $2 }')
-  local stamp="$QOR_X86_ROUTE_DIR/root.unpacked"
   if [ ! -f "$stamp" ] || [ "$(cat "$stamp")" != "$files" ]; then
     echo "Fetching and unpacking Debian's i386 Wine $wine_version for the 32-bit route"
     # Kept between runs: apt-get download skips what the folder already holds.
@@ -186,6 +195,7 @@ qor_x86_prepare_root() {
     qor_x86_unpack_root "$debs" "$files"
     echo "$files" >"$stamp"
   fi
+  echo "${wanted[*]}" >"$wanted_stamp"
   qor_x86_write_starter
 }
 
@@ -277,13 +287,11 @@ qor_x86_prefix_ready() {
     socket=$(qor_x86_server_socket) && [ -S "$socket" ]
 }
 
-# The folder that holds the wineserver's socket for the current WINEPREFIX:
-# Debian's wine keeps it in a temporary folder named in the prefix.
+# The wineserver's socket for the current WINEPREFIX.
 qor_x86_server_socket() {
-  local folder device inode
-  folder=$(cat "$WINEPREFIX/wineserver" 2>/dev/null) || return 1
-  read -r device inode < <(stat -c '%d %i' "$WINEPREFIX")
-  printf '%s/%s/server-%x-%x/socket\n' "${TMPDIR:-/tmp}" "$folder" "$device" "$inode"
+  local folder
+  folder=$(qor_server_folder) || return 1
+  echo "$folder/socket"
 }
 
 # Makes the prefix in WINEPREFIX once (a copy of the booted one), gives it

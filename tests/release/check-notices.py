@@ -53,6 +53,20 @@ def main(work, tree):
     print(f"{os.path.basename(archive)}: the notices name what the programs link, with their terms")
 
 
+def link_libraries(build, program):
+    """The words of LINK_LIBRARIES on the line that links the program in the
+    build's ninja file."""
+    with open(os.path.join(build, "build.ninja"), encoding="utf-8") as ninja_file:
+        in_link = False
+        for line in ninja_file:
+            if line.startswith("build "):
+                in_link = line.startswith(f"build bin/{program}.exe: ")
+            elif in_link and line.strip().startswith("LINK_LIBRARIES = "):
+                return line.split("=", 1)[1].split()
+    fail(f"the build's ninja file in {build} gives no libraries for the link of {program}.exe")
+    return []
+
+
 def check_linked_files(lines, linked, maps):
     named = set()
     for number, line in enumerate(lines):
@@ -68,15 +82,13 @@ def check_linked_files(lines, linked, maps):
         fail(f"the notices name {sorted(named)}, the link maps show {sorted(expected)}")
 
     # lld's map lists only what was taken; the libraries the link searched are
-    # those its command line names (-lNAME), in CMake's list of the link's
-    # libraries beside each program's objects.
+    # those its command line names (-lNAME), in the link's list of libraries
+    # in the build's ninja file.
     searched = set()
     for map_path in maps:
         program = os.path.splitext(os.path.basename(map_path))[0]
         build = os.path.dirname(os.path.dirname(map_path))
-        libraries = os.path.join(build, "src", program, "CMakeFiles", program + ".dir", "linkLibs.rsp")
-        with open(libraries, encoding="utf-8") as listing:
-            searched |= {"lib" + word[2:] + ".a" for word in listing.read().split() if word.startswith("-l")}
+        searched |= {"lib" + word[2:] + ".a" for word in link_libraries(build, program) if word.startswith("-l")}
     only_searched = searched - expected
     if not only_searched:
         fail("the link maps show no library that the linker searched without taking from it")

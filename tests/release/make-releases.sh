@@ -93,7 +93,7 @@ git -C "$second" checkout -q --detach "$commit"
 
 # An older version for the installer's upgrade test, from the same clone:
 # only what the version reaches is built again. Its clock stays two days
-# ahead, or make would take the build for newer than the changed version.
+# ahead, or ninja would take the build for newer than the changed version.
 (
   cd "$second"
   umask 077
