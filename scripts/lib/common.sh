@@ -108,7 +108,7 @@ qor_make_prefix() {
   rm -f "$WINEPREFIX/booted"
 }
 
-# qor_boot_prefix: boots build/wineprefix-booted where it has not been.
+# qor_boot_prefix: boots build/wineprefix-booted unless it has been booted.
 qor_boot_prefix() {
   mkdir -p "$QOR_ROOT/build"
   (
