@@ -48,6 +48,17 @@ qor_slowest_first() {
   done | sort -s -k1,1nr | cut -d' ' -f2
 }
 
+# qor_lane_run_ctest FOLDER BUILD NAME ATTEMPT: CTest runs the one test NAME
+# of BUILD, without its fixtures, its verbose output in FOLDER/NAME.log and
+# its processor seconds in FOLDER/NAME.ATTEMPT.cpu; CTest's status.
+qor_lane_run_ctest() {
+  local folder=$1 build=$2 name=$3 attempt=$4 pattern server
+  pattern="^$(printf '%s' "$name" | sed 's/[][\.*^$+?(){}|]/\\&/g')\$"
+  server=$(qor_server_folder) || server=""
+  "$QOR_ROOT/scripts/lib/processor-seconds" "$folder/$name.$attempt.cpu" "$server" \
+    ctest --test-dir "$build" -R "$pattern" -FS '.*' --verbose >"$folder/$name.log" 2>&1
+}
+
 # qor_lane_run_test FOLDER BUILD LANE NAME: runs one test without the fixtures
 # it needs (run before), its output, verbose, in FOLDER/NAME.log. A test that fails
 # with a lost start in its output runs once more (counted in
@@ -56,20 +67,14 @@ qor_slowest_first() {
 # the test program's, the programs' it started and its lane's server's, of
 # both runs where it ran twice) and lane.
 qor_lane_run_test() {
-  local folder=$1 build=$2 lane=$3 name=$4 pattern started status server
-  pattern="^$(printf '%s' "$name" | sed 's/[][\.*^$+?(){}|]/\\&/g')\$"
-  server=$(qor_server_folder) || server=""
+  local folder=$1 build=$2 lane=$3 name=$4 started status
   started=$SECONDS
-  run_once() {
-    "$QOR_ROOT/scripts/lib/processor-seconds" "$folder/$name.$1.cpu" "$server" \
-      ctest --test-dir "$build" -R "$pattern" -FS '.*' --verbose >"$folder/$name.log" 2>&1
-  }
-  run_once first
+  qor_lane_run_ctest "$folder" "$build" "$name" first
   status=$?
   if [ "$status" -ne 0 ] && grep -qF "$QOR_LOST_START" "$folder/$name.log"; then
     mv "$folder/$name.log" "$folder/$name.lost-start.log"
     echo "$name" >>"$folder/retries"
-    run_once again
+    qor_lane_run_ctest "$folder" "$build" "$name" again
     status=$?
   fi
   local processor
