@@ -58,9 +58,16 @@ objcopy_for() {
   esac
 }
 
+# What the tools print of a program (its headers, its disassembly) is kept in
+# files of a scratch folder and read from there: given to each check as a
+# here-string, a megabyte of disassembly was written out anew every time,
+# most of the test's time.
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+
 check_program() {
   local arch=$1 exe=$2 format=$3
-  local objdump objcopy headers
+  local objdump objcopy work headers
   objdump=$(objdump_for "$arch")
   objcopy=$(objcopy_for "$arch")
 
@@ -69,31 +76,32 @@ check_program() {
     return
   fi
   echo "checking $exe"
+  work="$scratch/$arch-$(basename "$exe" .exe)"
+  mkdir -p "$work"
 
   if ! "$objdump" -f "$exe" | grep -q "file format $format\$"; then
     fail "$exe is not $format: $("$objdump" -f "$exe" | grep 'file format')"
   fi
 
-  headers=$("$objdump" -p "$exe")
-  if ! grep -Eq '^Subsystem[[:space:]]+0*3[[:space:]]+\(Windows CUI\)' <<<"$headers"; then
-    fail "$exe is not a console program: $(grep '^Subsystem' <<<"$headers")"
+  headers="$work/headers"
+  "$objdump" -p "$exe" >"$headers"
+  if ! grep -Eq '^Subsystem[[:space:]]+0*3[[:space:]]+\(Windows CUI\)' "$headers"; then
+    fail "$exe is not a console program: $(grep '^Subsystem' "$headers")"
   fi
 
   local dll
   while read -r dll; do
     [ -n "$dll" ] || continue
-    if ! grep -qw -- "$(tr '[:upper:]' '[:lower:]' <<<"$dll")" <<<"$allowed_dlls"; then
+    if ! grep -qw -- "${dll,,}" <<<"$allowed_dlls"; then
       fail "$exe imports $dll"
     fi
-  done < <(sed -n 's/^[[:space:]]*DLL Name: //p' <<<"$headers")
+  done < <(sed -n 's/^[[:space:]]*DLL Name: //p' "$headers")
 
-  check_hardening "$arch" "$exe" "$headers"
+  check_hardening "$arch" "$exe" "$work"
 
-  local resources
-  resources=$(mktemp)
+  local resources="$work/resources"
   if ! "$objcopy" -O binary --only-section=.rsrc "$exe" "$resources" || [ ! -s "$resources" ]; then
     fail "$exe has no resources"
-    rm -f "$resources"
     return
   fi
   local manifest level
@@ -110,7 +118,6 @@ check_program() {
   for name in FileVersion ProductName; do
     grep -qx "$name" <<<"$version_strings" || fail "$exe: no $name in its version resource"
   done
-  rm -f "$resources"
 }
 
 # The fault variants (tests/faults) read their plan from this variable; a

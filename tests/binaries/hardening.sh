@@ -24,12 +24,14 @@ readonly IMAGE_SCN_MEM_WRITE=0x80000000
 # built without it has none. Fewer than this means most functions lost it.
 readonly MINIMUM_GUARD_CHECKS=10
 
-# check_hardening <arch> <exe> <objdump -p output>
+# check_hardening <arch> <exe> <work folder>: the folder holds the program's
+# `objdump -p` (headers); its disassembly is written there too. The checks
+# below read both from their files.
 check_hardening() {
-  local arch=$1 exe=$2 headers=$3
-  local objdump disassembly load_config
+  local arch=$1 exe=$2 work=$3
+  local objdump headers="$work/headers" disassembly="$work/disassembly" load_config
   objdump=$(objdump_for "$arch")
-  disassembly=$("$objdump" -d --no-show-raw-insn "$exe")
+  "$objdump" -d --no-show-raw-insn "$exe" >"$disassembly"
   load_config=$(llvm-readobj-19 --coff-load-config "$exe")
 
   check_layout_flags "$arch" "$exe" "$headers"
@@ -43,9 +45,10 @@ check_hardening() {
   fi
 }
 
-# header_number <field> <objdump -p output>: a header field's value, as 0x...
+# header_number <field> <file of objdump -p>: a header field's value, as
+# 0x..., from the first line that gives it.
 header_number() {
-  sed -n "s/^$1[[:space:]]\{1,\}\(0x\)\{0,1\}\([0-9a-f]\{1,\}\).*/0x\2/p" <<<"$2" | head -n 1
+  sed -n "s/^$1[[:space:]]\{1,\}\(0x\)\{0,1\}\([0-9a-f]\{1,\}\).*/0x\2/;T;p;q" "$2"
 }
 
 check_layout_flags() {
@@ -53,7 +56,7 @@ check_layout_flags() {
   local dll_characteristics characteristics relocations
   dll_characteristics=$(header_number DllCharacteristics "$headers")
   characteristics=$(header_number Characteristics "$headers")
-  relocations=$(sed -n 's/^Entry 5 [0-9a-f]\{1,\} \([0-9a-f]\{1,\}\) Base Relocation Directory.*/0x\1/p' <<<"$headers")
+  relocations=$(sed -n 's/^Entry 5 [0-9a-f]\{1,\} \([0-9a-f]\{1,\}\) Base Relocation Directory.*/0x\1/p' "$headers")
 
   ((dll_characteristics & IMAGE_DLLCHARACTERISTICS_DYNAMIC_BASE)) ||
     fail "$exe: no DYNAMIC_BASE, Windows loads it at a fixed address"
@@ -89,7 +92,7 @@ section_table() {
 check_sections() {
   local exe=$1 headers=$2
   local imports name address size flags
-  imports=$(sed -n 's/^Entry 1 \([0-9a-f]\{1,\}\) [0-9a-f]\{1,\} Import Directory.*/0x\1/p' <<<"$headers")
+  imports=$(sed -n 's/^Entry 1 \([0-9a-f]\{1,\}\) [0-9a-f]\{1,\} Import Directory.*/0x\1/p' "$headers")
   while read -r name address size flags; do
     if ((flags & IMAGE_SCN_MEM_WRITE && flags & IMAGE_SCN_MEM_EXECUTE)); then
       fail "$exe: section $name is both writable and executable"
@@ -106,7 +109,7 @@ check_sections() {
 # pdb_of <exe>: the PDB beside the program, of the same name.
 pdb_of() { echo "${1%.exe}.pdb"; }
 
-# public_address <exe> <objdump -p output> <name>: the address in the
+# public_address <exe> <file of objdump -p> <name>: the address in the
 # program of a public symbol its PDB lists (on 32-bit with C's leading
 # underscore), as hex without 0x; nothing when the PDB has no such symbol.
 public_address() {
@@ -137,13 +140,13 @@ check_stack_protection() {
     fail "$exe: its PDB names no __stack_chk_fail: built without -fstack-protector-strong?"
     return
   fi
-  checks=$(awk -v routine="$routine" -f "$(dirname "${BASH_SOURCE[0]}")/stack_guard_checks.awk" <<<"$disassembly")
+  checks=$(awk -v routine="$routine" -f "$(dirname "${BASH_SOURCE[0]}")/stack_guard_checks.awk" "$disassembly")
   if ((checks < MINIMUM_GUARD_CHECKS)); then
     fail "$exe: $checks function(s) check a stack guard before they return, fewer than $MINIMUM_GUARD_CHECKS: built without -fstack-protector-strong?"
   fi
   local seed
   for seed in SystemFunction036 CryptGenRandom; do
-    grep -Eq "^[[:space:]]+[0-9a-f]+[[:space:]]+[0-9]+[[:space:]]+$seed\$" <<<"$headers" ||
+    grep -Eq "^[[:space:]]+[0-9a-f]+[[:space:]]+[0-9]+[[:space:]]+$seed\$" "$headers" ||
       fail "$exe: imports no $seed, one of the calls that give its stack guard a random value at start"
   done
 }
@@ -157,7 +160,7 @@ check_no_exception_handlers() {
   dll_characteristics=$(header_number DllCharacteristics "$headers")
   ((dll_characteristics & IMAGE_DLLCHARACTERISTICS_NO_SEH)) ||
     fail "$exe: no NO_SEH; without it, or a table of safe handlers (which GNU ld cannot write), Windows runs any handler address found on the stack"
-  writes=$(grep -E '^ *[0-9a-f]+:[[:space:]]+([a-z]+ +[^ ]*,%fs:[^ ,]*|(pop|inc|dec|not|neg|set|xchg)[a-z]* +[^ ]*%fs:[^ ]*)( |$)' <<<"$disassembly")
+  writes=$(grep -E '^ *[0-9a-f]+:[[:space:]]+([a-z]+ +[^ ]*,%fs:[^ ,]*|(pop|inc|dec|not|neg|set|xchg)[a-z]* +[^ ]*%fs:[^ ]*)( |$)' "$disassembly")
   [ -z "$writes" ] || fail "$exe: its code writes through fs, where a thread's exception handler chain starts:"$'\n'"$writes"
 }
 
@@ -223,7 +226,7 @@ check_guarded_calls() {
   fi
   local report
   report=$(awk -v ours="$ours" -v check=$((check)) -v dispatch=$((${dispatch:-0})) \
-    -f "$(dirname "${BASH_SOURCE[0]}")/hex.awk" -f "$(dirname "${BASH_SOURCE[0]}")/guarded_calls.awk" "$ours" - <<<"$disassembly")
+    -f "$(dirname "${BASH_SOURCE[0]}")/hex.awk" -f "$(dirname "${BASH_SOURCE[0]}")/guarded_calls.awk" "$ours" "$disassembly")
   rm -f "$ours"
   read -r _ calls _ callers _ functions _ objects _ imports _ tables < <(grep '^calls ' <<<"$report")
   local unguarded
