@@ -60,8 +60,8 @@ objcopy_for() {
 
 # What the tools print of a program (its headers, its disassembly) is kept in
 # files of a scratch folder and read from there: given to each check as a
-# here-string, a megabyte of disassembly was written out anew every time,
-# most of the test's time.
+# here-string, a megabyte of disassembly was written out anew every time, a
+# third of the test's time.
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 
