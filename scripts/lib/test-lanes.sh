@@ -27,8 +27,11 @@ qor_lane_test_names() {
 # others, one a line. The lanes run them first, one after the other, and
 # leave them out when a test that needs them runs: two lanes making one
 # fixture at once would write the same files, under a test that reads them.
+# Debian's python3, as every script here runs it: a python3 that another tool
+# put first on the search path may be a launcher of its own (pyenv's shim
+# starts a dozen shells, 0.4 processor seconds, before Python).
 qor_lane_setup_tests() {
-  ctest --test-dir "$1" -N --show-only=json-v1 | python3 -c '
+  ctest --test-dir "$1" -N --show-only=json-v1 | /usr/bin/python3 -c '
 import json, sys
 for test in json.load(sys.stdin)["tests"]:
     if any(p["name"] == "FIXTURES_SETUP" for p in test.get("properties", [])):
