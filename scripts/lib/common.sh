@@ -18,10 +18,14 @@ QOR_RELEASE_PACKAGES=(git zip unzip wixl msitools osslsigncode faketime openssl 
 # (by default the build and test tools) is missing.
 qor_install_packages() {
   local missing=()
-  local package
+  local package statuses
   [ $# -gt 0 ] || set -- "${QOR_PACKAGES[@]}"
+  # One question to dpkg for them all (each start reads its whole database),
+  # a line "PACKAGE STATUS" for each package known; one unknown makes it
+  # end with 1, the others still answered.
+  statuses=$'\n'$(dpkg-query -W -f='${Package} ${Status}\n' "$@" 2>/dev/null)$'\n' || true
   for package in "$@"; do
-    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")
+    [[ $statuses == *$'\n'"$package install ok installed"$'\n'* ]] || missing+=("$package")
   done
   [ ${#missing[@]} -eq 0 ] && return 0
   echo "Installing: ${missing[*]}"
