@@ -227,12 +227,14 @@ qor_x86_run_build() {
   shift
   local drive="$WINEPREFIX/drive_c" folder
   local system32_java="$drive/windows/system32/java.exe"
-  rm -rf "$drive/qor" "$out" "$out-java-bits" "$system32_java"
-  mkdir -p "$drive/qor/java" "$out/logs"
+  # Every installation folder made anew, by one rm and one mkdir for all.
+  local installations=() log_folders=()
   for folder in "${QOR_X86_INSTALL_FOLDERS[@]}"; do
-    rm -rf "${drive:?}/$folder"
-    mkdir -p "$drive/$folder/$QOR_X86_ADAPTER_LOG"
+    installations+=("${drive:?}/$folder")
+    log_folders+=("$drive/$folder/$QOR_X86_ADAPTER_LOG")
   done
+  rm -rf "$drive/qor" "$out" "$out-java-bits" "$system32_java" "${installations[@]}"
+  mkdir -p "$drive/qor/java" "$out/logs" "${log_folders[@]}"
   [ "$log_before" = nearly-full ] && qor_x86_write_nearly_full_log "$drive/SRM/$QOR_X86_ADAPTER_LOG/sracmd.log"
   [ "$log_before" = runs ] && qor_x86_write_runs_log "$drive/SRM/$QOR_X86_ADAPTER_LOG"
   # Both builds' programs run from the same folder, so argument 0 and the
