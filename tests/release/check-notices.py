@@ -99,12 +99,16 @@ def check_linked_files(lines, linked, maps):
 
 
 def check_packages(lines, linked):
+    # dpkg is asked once for the files' packages and once for their versions:
+    # each start of dpkg-query reads its whole database.
     installed = {}
-    for path in linked:
-        package = subprocess.run(["dpkg-query", "-S", path], check=True, capture_output=True,
-                                 text=True).stdout.split(":", 1)[0]
-        installed[package] = subprocess.run(["dpkg-query", "-W", "-f", "${Version}", package], check=True,
-                                            capture_output=True, text=True).stdout
+    if linked:
+        holders = subprocess.run(["dpkg-query", "-S"] + sorted(linked), check=True, capture_output=True,
+                                 text=True).stdout
+        packages = {line.split(":", 1)[0] for line in holders.splitlines()}
+        versions = subprocess.run(["dpkg-query", "-W", "-f", "${Package}\t${Version}\n"] + sorted(packages),
+                                  check=True, capture_output=True, text=True).stdout
+        installed = dict(line.split("\t", 1) for line in versions.splitlines())
     named = dict(line.split()[2:4] for line in lines if line.startswith("  Debian package: "))
     if named != installed:
         fail(f"the notices name the packages {named}, the linked files come from {installed}")
