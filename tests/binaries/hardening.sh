@@ -25,8 +25,9 @@ readonly IMAGE_SCN_MEM_WRITE=0x80000000
 readonly MINIMUM_GUARD_CHECKS=10
 
 # check_hardening <arch> <exe> <work folder>: the folder holds the program's
-# `objdump -p` (headers); its disassembly is written there too. The checks
-# below read both from their files.
+# `objdump -p` (headers); its disassembly is written there too, and where
+# our code lies (check_guarded_calls). The checks below read them from their
+# files.
 check_hardening() {
   local arch=$1 exe=$2 work=$3
   local objdump headers="$work/headers" disassembly="$work/disassembly" load_config
@@ -214,20 +215,20 @@ check_guarded_calls() {
     fail "$exe: its load configuration names no guard check, so no call can go through it"
     return
   fi
-  ours=$(mktemp)
+  # Where our code lies, written beside the disassembly, in the program's
+  # work folder.
+  ours="${disassembly%/*}/our-code"
   llvm-pdbutil-19 dump --section-headers --symbols --section-contribs --publics "$pdb" |
     awk -v image_base=$(($(header_number ImageBase "$headers"))) \
       -f "$(dirname "${BASH_SOURCE[0]}")/hex.awk" -f "$(dirname "${BASH_SOURCE[0]}")/our_code.awk" |
     sort -k2,2n >"$ours"
   if ! grep -q '^code ' "$ours"; then
     fail "$exe: its PDB lists no code of an object with CodeView records, which ours carry (cmake/Symbols.cmake)"
-    rm -f "$ours"
     return
   fi
   local report
   report=$(awk -v ours="$ours" -v check=$((check)) -v dispatch=$((${dispatch:-0})) \
     -f "$(dirname "${BASH_SOURCE[0]}")/hex.awk" -f "$(dirname "${BASH_SOURCE[0]}")/guarded_calls.awk" "$ours" "$disassembly")
-  rm -f "$ours"
   read -r _ calls _ callers _ functions _ objects _ imports _ tables < <(grep '^calls ' <<<"$report")
   local unguarded
   unguarded=$(sed -n 's/^unguarded \([0-9a-f]*\) /  0x\1 in /p' <<<"$report")
