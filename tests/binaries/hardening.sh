@@ -9,6 +9,10 @@
 # executable nor writable and shared between processes. The load
 # configuration, the debug directory and the PDB are read with LLVM's tools.
 
+# The folder of this file and of the awk programs the checks run.
+HARDENING_FOLDER=$(dirname "${BASH_SOURCE[0]}")
+readonly HARDENING_FOLDER
+
 readonly IMAGE_FILE_RELOCS_STRIPPED=0x0001
 readonly IMAGE_DLLCHARACTERISTICS_HIGH_ENTROPY_VA=0x0020
 readonly IMAGE_DLLCHARACTERISTICS_DYNAMIC_BASE=0x0040
@@ -141,7 +145,7 @@ check_stack_protection() {
     fail "$exe: its PDB names no __stack_chk_fail: built without -fstack-protector-strong?"
     return
   fi
-  checks=$(awk -v routine="$routine" -f "$(dirname "${BASH_SOURCE[0]}")/stack_guard_checks.awk" "$disassembly")
+  checks=$(awk -v routine="$routine" -f "$HARDENING_FOLDER/stack_guard_checks.awk" "$disassembly")
   if ((checks < MINIMUM_GUARD_CHECKS)); then
     fail "$exe: $checks function(s) check a stack guard before they return, fewer than $MINIMUM_GUARD_CHECKS: built without -fstack-protector-strong?"
   fi
@@ -220,7 +224,7 @@ check_guarded_calls() {
   ours="${disassembly%/*}/our-code"
   llvm-pdbutil-19 dump --section-headers --symbols --section-contribs --publics "$pdb" |
     awk -v image_base=$(($(header_number ImageBase "$headers"))) \
-      -f "$(dirname "${BASH_SOURCE[0]}")/hex.awk" -f "$(dirname "${BASH_SOURCE[0]}")/our_code.awk" |
+      -f "$HARDENING_FOLDER/hex.awk" -f "$HARDENING_FOLDER/our_code.awk" |
     sort -k2,2n >"$ours"
   if ! grep -q '^code ' "$ours"; then
     fail "$exe: its PDB lists no code of an object with CodeView records, which ours carry (cmake/Symbols.cmake)"
@@ -228,7 +232,7 @@ check_guarded_calls() {
   fi
   local report
   report=$(awk -v ours="$ours" -v check=$((check)) -v dispatch=$((${dispatch:-0})) \
-    -f "$(dirname "${BASH_SOURCE[0]}")/hex.awk" -f "$(dirname "${BASH_SOURCE[0]}")/guarded_calls.awk" "$ours" "$disassembly")
+    -f "$HARDENING_FOLDER/hex.awk" -f "$HARDENING_FOLDER/guarded_calls.awk" "$ours" "$disassembly")
   read -r _ calls _ callers _ functions _ objects _ imports _ tables < <(grep '^calls ' <<<"$report")
   local unguarded
   unguarded=$(sed -n 's/^unguarded \([0-9a-f]*\) /  0x\1 in /p' <<<"$report")
