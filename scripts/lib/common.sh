@@ -12,6 +12,8 @@ cd "$QOR_ROOT"
 QOR_PACKAGES=(cmake ninja-build binutils g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix clang-19 lld-19 llvm-19
   wine wine64 googletest locales tzdata)
 # What scripts/release needs beyond the build tools, and its tests with it.
+# A script that needs both lists installs them in one call: on a fresh machine
+# each call runs apt-get update and the packages' triggers again.
 QOR_RELEASE_PACKAGES=(git zip unzip wixl msitools osslsigncode faketime openssl python3 python3-jsonschema)
 
 # qor_install_packages [package...]: installs whatever of the given packages
