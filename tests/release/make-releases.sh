@@ -85,10 +85,15 @@ run_logged() {
 mkdir -p "$(dirname "$second")"
 git clone -q --no-checkout "$tree" "$second"
 git -C "$second" checkout -q --detach "$commit"
+# Its clock runs two days ahead for all but CMake, which writes no time into
+# what it makes but copies its precompiled header's time, as the clock shows
+# it, onto the header's source: a source two days ahead of the header would
+# have ninja compile all that uses the header again in the build below.
+ahead=(env FAKETIME_SKIP_CMDS=cmake faketime -f +2d)
 (
   cd "$second"
   umask 077
-  run_logged "$work/second.out" signed_release faketime -f +2d env TZ=Pacific/Kiritimati scripts/release
+  run_logged "$work/second.out" signed_release "${ahead[@]}" env TZ=Pacific/Kiritimati scripts/release
 )
 
 # An older version for the installer's upgrade test, from the same clone:
@@ -100,5 +105,5 @@ git -C "$second" checkout -q --detach "$commit"
   faketime -f +2d sed -i 's/^project(qor VERSION [0-9.]*/project(qor VERSION 0.0.1/' CMakeLists.txt
   grep -q '^project(qor VERSION 0.0.1 ' CMakeLists.txt
   faketime -f +2d git -c user.name=test -c user.email=test@invalid commit -q -am "An older version for the upgrade test"
-  signed_release faketime -f +2d env TZ=Pacific/Kiritimati scripts/release --dist "$work/older-dist"
+  signed_release "${ahead[@]}" env TZ=Pacific/Kiritimati scripts/release --dist "$work/older-dist"
 )
