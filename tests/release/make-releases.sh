@@ -86,9 +86,10 @@ mkdir -p "$(dirname "$second")"
 git clone -q --no-checkout "$tree" "$second"
 git -C "$second" checkout -q --detach "$commit"
 # Its clock runs two days ahead for all but CMake, which writes no time into
-# what it makes but copies its precompiled header's time, as the clock shows
-# it, onto the header's source: a source two days ahead of the header would
-# have ninja compile all that uses the header again in the build below.
+# what it makes but stamps the precompiled header's source with a time it
+# reads through faketime's file times, two days ahead: a source newer than
+# its header would have ninja compile all that uses the header again in the
+# build below.
 ahead=(env FAKETIME_SKIP_CMDS=cmake faketime -f +2d)
 (
   cd "$second"
