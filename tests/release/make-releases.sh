@@ -103,8 +103,8 @@ ahead=(env FAKETIME_SKIP_CMDS=cmake faketime -f +2d)
 (
   cd "$second"
   umask 077
-  faketime -f +2d sed -i 's/^project(qor VERSION [0-9.]*/project(qor VERSION 0.0.1/' CMakeLists.txt
+  "${ahead[@]}" sed -i 's/^project(qor VERSION [0-9.]*/project(qor VERSION 0.0.1/' CMakeLists.txt
   grep -q '^project(qor VERSION 0.0.1 ' CMakeLists.txt
-  faketime -f +2d git -c user.name=test -c user.email=test@invalid commit -q -am "An older version for the upgrade test"
+  "${ahead[@]}" git -c user.name=test -c user.email=test@invalid commit -q -am "An older version for the upgrade test"
   signed_release "${ahead[@]}" env TZ=Pacific/Kiritimati scripts/release --dist "$work/older-dist"
 )
