@@ -241,23 +241,47 @@ std::vector<long> SequenceNumbers(const std::string& output) {
     return numbers;
 }
 
-// Two writers fill the log past its limit again and again while qorlog reads
-// one writer's records: whatever moment a rotation falls on, each reading
-// shows that writer's records in an unbroken run of numbers, none twice and
-// none missing, or says that the log rotated under every attempt.
-TEST_F(QorLogTest, RotationWhileReadingNeitherLosesNorDoubles) {
-    WriteLog("");
-    std::vector<RunningProgram> writers;
-    for (const char* tag : {"a", "b"}) {
-        writers.emplace_back(ProgramPath("log_writer"), std::string("log_writer ") + tag + " 6000 300",
-                             CommandEnvironment(), Root());
+// Whether a reading's numbers run unbroken: none twice and none missing.
+void ExpectUnbroken(const std::vector<long>& numbers, const std::string& reading) {
+    for (size_t index = 1; index < numbers.size(); ++index) {
+        ASSERT_EQ(numbers[index], numbers[index - 1] + 1) << reading << ", record " << index;
     }
-    const std::string pid = std::to_string(GetProcessId(writers[0].Process()));
+}
+
+// Two writers, released together, fill the log past its limit again and again
+// while qorlog reads one writer's records, then the other's: whatever moment a
+// rotation falls on, each reading shows that writer's records in an unbroken
+// run of numbers, none twice and none missing, or says that the log rotated
+// under every attempt. Afterwards each writer's records end with its last one,
+// unless the other, let run on its own by the scheduler, wrote more after them
+// than backup and log hold together (a writer writes more than that alone).
+TEST_F(QorLogTest, RotationWhileReadingNeitherLosesNorDoubles) {
+    const int kRecordsPerWriter = 6000;
+    WriteLog("");
+    const std::string startName = "qortest-qorlog-writers-" + std::to_string(GetCurrentProcessId());
+    UniqueHandle start(CreateEventA(nullptr, TRUE, FALSE, startName.c_str()));
+    ASSERT_TRUE(start.valid());
+    std::vector<RunningProgram> writers;
+    std::vector<std::string> pids;
+    for (const char* tag : {"a", "b"}) {
+        writers.emplace_back(ProgramPath("log_writer"),
+                             std::string("log_writer ") + tag + " " + std::to_string(kRecordsPerWriter) + " 300 " +
+                                 startName,
+                             CommandEnvironment(), Root());
+        pids.push_back(std::to_string(GetProcessId(writers.back().Process())));
+    }
+    SetEvent(start.get());
+    auto anyWriterRunning = [&writers]() {
+        for (const RunningProgram& writer : writers) {
+            if (WaitForSingleObject(writer.Process(), 0) == WAIT_TIMEOUT) return true;
+        }
+        return false;
+    };
     int readings = 0;
     int rotatedReadings = 0;
     bool rotationSeen = false;
-    while (WaitForSingleObject(writers[0].Process(), 0) == WAIT_TIMEOUT || readings == 0) {
-        ProgramResult result = Qorlog({"-pid", pid});
+    while (anyWriterRunning() || readings == 0) {
+        ProgramResult result = Qorlog({"-pid", pids[readings % pids.size()]});
         ASSERT_EQ(result.exitCode, 0u) << result.err;
         ++readings;
         if (result.err.find("qor0504 ") != std::string::npos) {
@@ -265,17 +289,23 @@ TEST_F(QorLogTest, RotationWhileReadingNeitherLosesNorDoubles) {
             continue;
         }
         std::vector<long> numbers = SequenceNumbers(result.out);
-        for (size_t index = 1; index < numbers.size(); ++index) {
-            ASSERT_EQ(numbers[index], numbers[index - 1] + 1) << "reading " << readings << ", record " << index;
-        }
+        ExpectUnbroken(numbers, "reading " + std::to_string(readings));
         if (!numbers.empty() && numbers[0] > 1) rotationSeen = true;
     }
     for (RunningProgram& writer : writers) EXPECT_EQ(writer.Wait().exitCode, 0u);
-    std::vector<long> last = SequenceNumbers(Qorlog({"-pid", pid}).out);
-    ASSERT_FALSE(last.empty());
-    EXPECT_EQ(last.back(), 6000);
-    EXPECT_GT(last.front(), 1) << "the writers never rotated the log: the test shows nothing";
     EXPECT_LT(rotatedReadings, readings);
+
+    size_t kept = 0;
+    for (const std::string& pid : pids) {
+        ProgramResult result = Qorlog({"-pid", pid});
+        ASSERT_EQ(result.exitCode, 0u) << result.err;
+        std::vector<long> numbers = SequenceNumbers(result.out);
+        ExpectUnbroken(numbers, "after the writers, pid " + pid);
+        if (!numbers.empty()) EXPECT_EQ(numbers.back(), kRecordsPerWriter) << "pid " << pid;
+        kept += numbers.size();
+    }
+    EXPECT_GT(kept, 0u) << "the writer that wrote last has its records in the log";
+    EXPECT_LT(kept, 2u * kRecordsPerWriter) << "the writers never rotated the log: the test shows nothing";
     RecordProperty("readings", readings);
     RecordProperty("rotationSeen", rotationSeen);
 }
