@@ -265,8 +265,7 @@ TEST_F(QorLogTest, RotationWhileReadingNeitherLosesNorDoubles) {
     std::vector<std::string> pids;
     for (const char* tag : {"a", "b"}) {
         writers.emplace_back(ProgramPath("log_writer"),
-                             std::string("log_writer ") + tag + " " + std::to_string(kRecordsPerWriter) + " 300 " +
-                                 startName,
+                             JoinCommandLine({"log_writer", tag, std::to_string(kRecordsPerWriter), "300", startName}),
                              CommandEnvironment(), Root());
         pids.push_back(std::to_string(GetProcessId(writers.back().Process())));
     }
